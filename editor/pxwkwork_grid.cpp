@@ -1,0 +1,46 @@
+#include "editor/EditorRules.h"
+#include "editor/pxwkwork.h"
+
+namespace pxwk {
+
+void TfrmMain::setZoom(platform::MenuItem& item, int cellSize) {
+  for (platform::MenuItem* zoom : {&mnuBitmap_Zoom_X1, &mnuBitmap_Zoom_X2, &mnuBitmap_Zoom_X4, &mnuBitmap_Zoom_X8})
+    zoom->setChecked(zoom == &item);
+  grdIcon.setDefaultColWidth(cellSize);
+  grdIcon.setDefaultRowHeight(cellSize);
+  const bool bars = zoomHasScrollBars(cellSize);
+  grdIcon.setScrollBars(bars, bars);
+  RedrawGrid();
+}
+
+void TfrmMain::mnuBitmap_Zoom_X1Click() { setZoom(mnuBitmap_Zoom_X1, kZoomCellSizes[0]); }
+void TfrmMain::mnuBitmap_Zoom_X2Click() { setZoom(mnuBitmap_Zoom_X2, kZoomCellSizes[1]); }
+void TfrmMain::mnuBitmap_Zoom_X4Click() { setZoom(mnuBitmap_Zoom_X4, kZoomCellSizes[2]); }
+void TfrmMain::mnuBitmap_Zoom_X8Click() { setZoom(mnuBitmap_Zoom_X8, kZoomCellSizes[3]); }
+
+void TfrmMain::sizeGrid() {
+  const int cellSize = grdIcon.defaultColWidth();
+  grdIcon.setBounds(grdIcon.left(), grdIcon.top(), gridExtent(grdIcon.colCount(), cellSize),
+                    gridExtent(grdIcon.rowCount(), cellSize));
+}
+
+void TfrmMain::RedrawGrid() {
+  const platform::Bitmap& image = workingImage();
+  platform::Bitmap& canvas = grdIcon.canvas();
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const platform::Rect r = grdIcon.cellRect(x, y);
+      if (!r.empty()) canvas.fillRect(r, image.pixel(x, y));
+    }
+  grdIcon.flush();
+}
+
+void TfrmMain::grdIconDrawCell(int col, int row, const platform::Rect& rect) {
+  const platform::Color c = workingImage().pixel(col, row);
+  // Before the first set-up the grid has cells that no pixel stands behind.
+  if (c != platform::clInvalid) grdIcon.canvas().fillRect(rect, c);
+}
+
+void TfrmMain::cmdRedrawClick() { RedrawGrid(); }
+
+}  // namespace pxwk
