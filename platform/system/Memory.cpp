@@ -1,0 +1,14 @@
+#include "platform/system/Memory.h"
+
+#include <unistd.h>
+
+namespace platform {
+
+std::size_t physicalMemoryBytes() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return 0;
+  return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
+}
+
+}  // namespace platform
