@@ -1,6 +1,7 @@
 #include "workspace/Tlwkmain.h"
 
 #include "platform/controls/Application.h"
+#include "platform/core/FileReplacement.h"
 #include "platform/core/Files.h"
 #include "platform/core/Paths.h"
 #include "workspace/Tlwkimpo.h"
@@ -161,6 +162,10 @@ void TfrmMain::FormCreate() {
   if (app.screenWidth() <= 800) setMaximized(true);
   SaveSettings();
 
+  // Every save cut short is finished before anything is opened, as a journal is replayed when its
+  // database opens; one another running workspace still holds is left to it.
+  if (const std::string journal = journalFolder(); !journal.empty())
+    platform::finishAllInterruptedReplacements(journal);
   if (projectToReopen == "nostartup") {
     setEmptyStateForStartup();
   } else if (platform::fileExists(projectToReopen)) {

@@ -232,6 +232,8 @@ class TfrmMain : public platform::Form {
   void mnuFile_SaveAsClick();
   void mnuFile_CloseClick();
   void LoadProject();
+  // Where saves keep the records that carry them across a kill; "" without a cache folder.
+  static std::string journalFolder();
   std::int32_t ReadProjectValue(int line) const;
   // The key values a save writes now.
   ProjectValues projectValues() const;
@@ -286,6 +288,8 @@ class TfrmMain : public platform::Form {
   std::int32_t selectedTile() const { return selectedTileRow * kListColumns + selectedTileCol; }
   // The dialog loop of Add, Replace and Insert: the accepted bitmap, or nothing on Cancel.
   std::optional<platform::Bitmap> bitmapIntake();
+  // A bitmap file, once what a save of it that was cut short left is finished.
+  static platform::Bitmap readBitmapFile(const std::string& path);
   void setTileSize(int width, int height);
   void showGridPanels();
   void renumberCells(std::string (*rule)(const std::string&, std::int32_t), std::int32_t k);

@@ -22,7 +22,7 @@ void TfrmMain::mnuFile_importClick() {
     cdlOpenPict.options().initialDir = platform::extractFilePath(file);
     importedBitmap = std::make_shared<const platform::Bitmap>();
     importedWidth = importedHeight = 0;
-    importedBitmap = std::make_shared<const platform::Bitmap>(platform::loadBmpFile(file));
+    importedBitmap = std::make_shared<const platform::Bitmap>(readBitmapFile(file));
     importedWidth = importedBitmap->width();
     importedHeight = importedBitmap->height();
     if (importedWidth < kMinTileSize || importedHeight < kMinTileSize) {

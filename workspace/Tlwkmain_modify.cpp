@@ -50,10 +50,10 @@ void TfrmMain::mnuModifyClick() {
   }
 
   const std::string tileFile = tileFileFolder() + kTileFileName;
-  platform::saveBmpFile(tileFile, tile);
+  platform::saveBmpFile(tileFile, tile, journalFolder());
   RunAndWait(editorPath, "\"" + tileFile + "\"", platform::kInfinite, platform::ShowCommand::Show);
 
-  imagelist1.replace(index, platform::loadBmpFile(tileFile));
+  imagelist1.replace(index, readBitmapFile(tileFile));
   // The editor's window covered the workspace; uncovering it does not repaint our grids' surfaces, so the
   // new image is painted here.
   grdImageList.repaint();

@@ -1,6 +1,7 @@
 #include <exception>
 
 #include "platform/core/BmpFile.h"
+#include "platform/core/FileReplacement.h"
 #include "platform/core/Files.h"
 #include "workspace/Tlwkmain.h"
 
@@ -10,20 +11,22 @@ using platform::MsgButtons;
 using platform::MsgType;
 
 namespace {
-// Where a save keeps the record that carries it across a kill or a crash.
-std::string journalFolder() { return platform::userCachePath("Halvorn", "tlwkproj"); }
+// A project's save is refused without a cache folder to keep its record in.
+std::string requiredJournalFolder() { return platform::userCachePath("Halvorn", "tlwkproj"); }
 
 // Completes what a save of the project that was cut short left to do, before its files are read or
-// written again.
+// written again. A save that cannot be completed leaves its files as they are, refused with why.
 void finishInterruptedSave(const std::string& projectFile) {
-  std::string journal;
-  try {
-    journal = journalFolder();
-  } catch (const platform::FileError&) {
-    return;  // without a cache folder no save kept a record
-  }
+  const std::string journal = TfrmMain::journalFolder();
+  if (journal.empty()) return;  // without a cache folder no save kept a record
   const std::string base = projectBaseName(projectFile);
-  platform::finishInterruptedReplacements({base + "bmp", base + "vid", projectFile}, journal);
+  try {
+    platform::finishInterruptedReplacements({base + "bmp", base + "vid", projectFile}, journal);
+  } catch (const platform::FileError& e) {
+    throw platform::FileError("The last save of \"" + projectFile +
+                              "\" was cut short and cannot be finished: " + e.what() +
+                              ". Its files stay as they are until it can be finished..");
+  }
 }
 
 // The work space's cells as the project text takes them; the grid gives each text by value, so the
@@ -34,6 +37,20 @@ CellText cellsOf(const platform::StringGrid& grid) {
   };
 }
 }  // namespace
+
+std::string TfrmMain::journalFolder() {
+  try {
+    return requiredJournalFolder();
+  } catch (const platform::FileError&) {
+    return "";
+  }
+}
+
+platform::Bitmap TfrmMain::readBitmapFile(const std::string& path) {
+  if (const std::string journal = journalFolder(); !journal.empty())
+    platform::finishInterruptedReplacements({path}, journal);
+  return platform::loadBmpFile(path);
+}
 
 void TfrmMain::bindFileHandlers() {
   auto& open = cdlOpenFile.options();
@@ -98,7 +115,7 @@ void TfrmMain::writeProject() {
   if (frames) targets.push_back(base + "vid");
   targets.push_back(projectName);
   finishInterruptedSave(projectName);
-  platform::FileReplacement files(targets, journalFolder());
+  platform::FileReplacement files(targets, requiredJournalFolder());
   // A frame strip is not written without frames, but what a killed save left beside it still goes.
   if (!frames) platform::removeSaveLeftovers(base + "vid");
   platform::writeBmpStrip(files.output(0), imagelist1);
@@ -171,6 +188,8 @@ std::int32_t TfrmMain::ReadProjectValue(int line) const { return projectValue(Me
 void TfrmMain::LoadProject() {
   const std::string file = cdlOpenFile.fileName();
   finishInterruptedSave(file);
+  // What a save killed before its record left beside the files goes; a live save's files are held.
+  for (const char* ext : {"bmp", "vid", "prj"}) platform::removeSaveLeftovers(projectBaseName(file) + ext);
   if (!readProjectText(file, Memo1)) {
     platform::messageDlg("This is not a valid Vantrel tile project file..", MsgType::Information,
                          MsgButtons::Ok);

@@ -42,7 +42,7 @@ std::optional<platform::Bitmap> TfrmMain::bitmapIntake() {
   for (;;) {
     accepted = true;
     if (!cdlOpenPict.execute()) return std::nullopt;
-    platform::Bitmap bitmap = platform::loadBmpFile(cdlOpenPict.fileName());
+    platform::Bitmap bitmap = readBitmapFile(cdlOpenPict.fileName());
     if (imagelist1.count() > 0) {
       if (bitmap.width() != imagelist1.width() || bitmap.height() != imagelist1.height()) {
         errorBox("All images must be the same width and height");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Bitmap.h"
+#include "platform/core/FileReplacement.h"
 #include "platform/core/Files.h"
 #include "platform/core/ImageList.h"
 
@@ -78,8 +79,9 @@ class BmpSource {
   std::uint64_t bytes_ = 0;
 };
 BmpSource loadBmpSource(const std::string& path);
-// Replaces the file with the file form writeBmp writes.
-void saveBmpFile(const std::string& path, const Bitmap& bitmap);
+// Replaces the file with the file form writeBmp writes. Given a journal folder, a file written in place
+// (its folder takes no new files) is whole across a kill too: see FileReplacement.
+void saveBmpFile(const std::string& path, const Bitmap& bitmap, const std::string& journalFolder = {});
 
 // Whether count images of width x height fit one strip, the largest bitmap a file may hold, and the bytes of
 // the file writeBmpStrip writes for them.

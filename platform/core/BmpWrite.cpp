@@ -156,9 +156,9 @@ void writeBmp(const ByteSink& write, const Bitmap& bitmap) {
   out.finish();
 }
 
-void saveBmpFile(const std::string& path, const Bitmap& bitmap) {
+void saveBmpFile(const std::string& path, const Bitmap& bitmap, const std::string& journalFolder) {
   checkNotEmpty(bitmap);
-  FileReplacement replacement({path});
+  FileReplacement replacement({path}, journalFolder);
   FileReplacement::Output& out = replacement.output(0);
   writeBmp([&](const void* data, std::size_t size) { out.write(data, size); }, bitmap);
   replacement.commit();

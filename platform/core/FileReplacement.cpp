@@ -1,3 +1,5 @@
+#include "platform/core/FileReplacement.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -6,18 +8,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <random>
+#include <optional>
 #include <utility>
 
-#include "platform/core/Files.h"
+#include "platform/core/ReplacementRecord.h"
 
 namespace platform {
 
@@ -26,11 +25,25 @@ namespace {
 [[noreturn]] void failWrite(const std::string& path, int error) {
   throw FileError("Cannot write \"" + path + "\": " + std::strerror(error));
 }
+[[noreturn]] void failIrregular(const std::string& path) {
+  throw FileError("Cannot write \"" + path + "\": it is not a regular file");
+}
+[[noreturn]] void failJournal(const std::string& path, const std::string& folder, const std::string& why) {
+  throw FileError("Cannot write \"" + path + "\": no record of the save can be kept in \"" + folder +
+                  "\": " + why);
+}
+[[noreturn]] void failJournal(const std::string& path, const std::string& folder, int error) {
+  failJournal(path, folder, std::strerror(error));
+}
 
 std::string folderOf(const std::string& path) {
   const auto slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
+}
+std::string nameOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The file a write to path lands in: links are followed, also a dangling one, whose target a plain write
@@ -39,13 +52,7 @@ std::string resolveTarget(const std::string& path) {
   std::string current = path;
   for (int hops = 0; hops < 40; ++hops) {
     struct stat st;
-    if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-      if (current != path) {
-        char real[PATH_MAX];
-        if (realpath(current.c_str(), real) != nullptr) return real;
-      }
-      return current;
-    }
+    if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
     char link[PATH_MAX];
     const ssize_t n = readlink(current.c_str(), link, sizeof link - 1);
     if (n < 0) failWrite(path, errno);
@@ -53,6 +60,20 @@ std::string resolveTarget(const std::string& path) {
     current = link[0] == '/' ? std::string(link) : folderOf(current) + "/" + link;
   }
   failWrite(path, ELOOP);
+}
+
+// What a path names, spelt one way only: its file's folder with every link resolved, and its name. A
+// record and the files asked for are matched by it, however each was reached.
+std::string identityOf(const std::string& path) {
+  const std::string file = resolveTarget(path);
+  char real[PATH_MAX];
+  if (realpath(folderOf(file).c_str(), real) != nullptr) {
+    const std::string folder = real;
+    return (folder == "/" ? "" : folder) + "/" + nameOf(file);
+  }
+  if (!file.empty() && file[0] == '/') return file;
+  char here[PATH_MAX];
+  return getcwd(here, sizeof here) != nullptr ? std::string(here) + "/" + file : file;
 }
 
 mode_t currentUmask() {
@@ -67,51 +88,11 @@ mode_t currentUmask() {
   return mask;
 }
 
-}  // namespace
-
-namespace {
-
-constexpr std::size_t kRandomLength = 6, kCheckLength = 8;
-constexpr const char* kSavingSuffix = ".saving";
-constexpr std::size_t kSavingSuffixLength = 7;
-// Room in a 255-byte name for ".", ".", the random part, "-", the check and the suffix.
-constexpr std::size_t kMaxNamePart = 255 - 3 - kRandomLength - kCheckLength - kSavingSuffixLength;
-
-std::string nameOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The check that marks a new file's name as this code's: a hash of the rest of the name under a key of
-// our own, which no name a user types matches by chance.
-std::string savingCheck(const std::string& head) {
-  std::uint32_t h = 2166136261u;
-  for (const char c : std::string("Halvorn saving mark 1\n") + head) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 16777619u;
-  }
-  char hex[kCheckLength + 1];
-  std::snprintf(hex, sizeof hex, "%08x", h);
-  return hex;
-}
-
-// ".NAME.RRRRRR", the part of a new file's name the check covers (NAME cut to fit a file name).
-std::string savingHead(const std::string& name, const std::string& random) {
-  return "." + name.substr(0, kMaxNamePart) + "." + random;
-}
-std::string savingName(const std::string& name, const std::string& random) {
-  const std::string head = savingHead(name, random);
-  return head + "-" + savingCheck(head) + kSavingSuffix;
-}
-
-bool isSavingNameOf(const std::string& entry, const std::string& name) {
-  const std::string prefix = "." + name.substr(0, kMaxNamePart) + ".";
-  if (entry.size() != prefix.size() + kRandomLength + 1 + kCheckLength + kSavingSuffixLength ||
-      entry.compare(0, prefix.size(), prefix) != 0)
-    return false;
-  const std::string random = entry.substr(prefix.size(), kRandomLength);
-  return std::all_of(random.begin(), random.end(), [](unsigned char c) { return std::isalnum(c); }) &&
-         entry == savingName(name, random);
+// A file of the journal folder, or beside a target, that may be acted on: a regular file of the current
+// user with one name.
+bool ownFile(int dir, const std::string& name, struct stat& st) {
+  return fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+         st.st_uid == geteuid() && st.st_nlink == 1;
 }
 
 // Removes a file of ours that a killed save left: a regular file of the user's with one link that no live
@@ -126,26 +107,22 @@ void removeIfUnheld(int dir, const std::string& entry) {
   close(fd);
 }
 
+std::vector<std::string> entriesOf(int dir) {
+  std::vector<std::string> found;
+  if (DIR* list = fdopendir(dup(dir))) {
+    while (const dirent* e = readdir(list)) found.push_back(e->d_name);
+    closedir(list);
+  }
+  return found;
+}
+
 // Removes the new files that a killed save left beside a target: names of our form that no live save holds.
 void removeLeftovers(const std::string& folder, const std::string& name) {
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return;
-  std::vector<std::string> found;
-  if (DIR* list = fdopendir(dup(dir))) {
-    while (const dirent* e = readdir(list))
-      if (isSavingNameOf(e->d_name, name)) found.push_back(e->d_name);
-    closedir(list);
-  }
-  for (const auto& entry : found) removeIfUnheld(dir, entry);
+  for (const auto& entry : entriesOf(dir))
+    if (saving::isFileOf(entry, name)) removeIfUnheld(dir, entry);
   close(dir);
-}
-
-std::string randomPart() {
-  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device device;
-  std::string out;
-  for (std::size_t i = 0; i < kRandomLength; ++i) out += letters[device() % (sizeof letters - 1)];
-  return out;
 }
 
 // An unnamed file that holds what an in-place target of a set without a journal receives until it is
@@ -171,49 +148,49 @@ int openScratch(const std::string& path) {
   throw FileError("Cannot write \"" + path + "\": no scratch file can be made: " + std::strerror(error));
 }
 
-[[noreturn]] void failIrregular(const std::string& path) {
-  throw FileError("Cannot write \"" + path + "\": it is not a regular file");
+// Makes a new file of ours in dir, named by name() with a fresh random part each try, held locked so
+// that no other save takes it for a leftover; its path, or "" with errno set.
+template <typename Name>
+std::pair<int, std::string> createLocked(const std::string& folder, const Name& name) {
+  for (int tries = 0;; ++tries) {
+    const std::string path = folder + name(saving::randomPart());
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      flock(fd, LOCK_EX | LOCK_NB);
+      return {fd, path};
+    }
+    if (errno != EEXIST || tries == 100) return {-1, ""};
+  }
 }
 
-}  // namespace
-
-namespace {
-
-[[noreturn]] void failJournal(const std::string& path, const std::string& folder, int error) {
-  throw FileError("Cannot write \"" + path + "\": no record of the save can be kept in \"" + folder +
-                  "\": " + std::strerror(error));
-}
-
-std::function<void()>& stepHook() {
-  static std::function<void()> hook;
-  return hook;
-}
-void step() {
-  if (stepHook()) stepHook()();
-}
-
-void syncFolder(const std::string& folder) {
+// Flushes a folder's names; 0 or the error.
+int syncFolder(const std::string& folder) {
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
+  if (dir < 0) return errno;
+  const int error = fsync(dir) == 0 ? 0 : errno;
+  close(dir);
+  return error;
+}
+
+// Flushes the folders of paths, each once; FileError naming the first path of a folder that fails.
+void syncFoldersOf(const std::vector<std::string>& paths, const std::vector<std::string>& names) {
+  std::vector<std::string> done;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::string folder = folderOf(paths[i]);
+    if (std::find(done.begin(), done.end(), folder) != done.end()) continue;
+    done.push_back(folder);
+    if (const int error = syncFolder(folder)) failWrite(names[i], error);
   }
 }
 
-// A record names its files whole, whatever folder the program runs in when it is finished.
-std::string absolute(const std::string& path) {
-  if (path.empty() || path[0] == '/') return path;
-  char here[PATH_MAX];
-  return getcwd(here, sizeof here) != nullptr ? std::string(here) + "/" + path : path;
-}
-
-std::vector<std::string> foldersOf(const std::vector<std::string>& paths) {
-  std::vector<std::string> folders;
-  for (const auto& p : paths) {
-    const std::string folder = folderOf(p);
-    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
-  }
-  return folders;
+// Why a journal folder may not hold records, or "": it must be the user's own, and nobody else may write
+// in it, as a record there decides what replaces the user's files.
+std::string journalFolderFault(int dir) {
+  struct stat st;
+  if (fstat(dir, &st) != 0) return std::strerror(errno);
+  if (st.st_uid != geteuid()) return "the folder belongs to another user";
+  if ((st.st_mode & 022) != 0) return "others may write in the folder";
+  return "";
 }
 
 // Gives an in-place target back the room a reservation took past its end; its contents are whole anyway.
@@ -251,167 +228,72 @@ void copyInto(const std::string& path, int from, int to, std::uint64_t size) {
       done += m;
     }
     offset += static_cast<std::uint64_t>(n);
-    step();
   }
   if (ftruncate(to, static_cast<off_t>(size)) != 0) failWrite(path, errno);
   if (fsync(to) != 0) failWrite(path, errno);
 }
 
-// A record of a journaled replacement: what goes where, in the order it is done, then a check over all
-// of it. A rename takes a new file beside its target over it; a copy writes a file of the journal folder
-// into its target and cuts the target to that size.
-struct Step {
-  bool copy = false;
-  std::string from, target;
-  std::uint64_t size = 0;
-};
+}  // namespace
 
-constexpr const char* kRecordHead = "file replacement record 1\n";
-constexpr const char* kRecordSuffix = ".journal";
-constexpr std::size_t kMaxRecordBytes = 1 << 20;
+// ---- Finishing what a record left ----
 
-std::string recordCheck(const std::string& text) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (const char c : std::string("Halvorn replacement record\n") + text) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 1099511628211ull;
-  }
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
-  return hex;
-}
+namespace {
 
-std::string encodeRecord(const std::vector<Step>& steps) {
-  std::string text = kRecordHead;
-  for (const Step& s : steps) {
-    text += s.copy ? "C " : "R ";
-    text += std::to_string(s.from.size()) + ":" + s.from + " " + std::to_string(s.target.size()) + ":" +
-            s.target + " " + std::to_string(s.size) + "\n";
-  }
-  return text + "check " + recordCheck(text) + "\n";
-}
-
-// The steps of a whole record; false when it is torn or was not written by encodeRecord.
-bool decodeRecord(const std::string& bytes, std::vector<Step>& steps) {
-  const std::string head = kRecordHead;
-  const std::size_t checkAt = bytes.rfind("check ");
-  if (bytes.compare(0, head.size(), head) != 0 || checkAt == std::string::npos ||
-      bytes.size() != checkAt + 6 + 16 + 1 || bytes.back() != '\n' ||
-      bytes.compare(checkAt + 6, 16, recordCheck(bytes.substr(0, checkAt))) != 0)
-    return false;
-  std::size_t at = head.size();
-  const auto field = [&](std::string& out) {
-    const std::size_t colon = bytes.find(':', at);
-    if (colon == std::string::npos || colon == at || colon - at > 6) return false;
-    const std::size_t length = std::strtoul(bytes.substr(at, colon - at).c_str(), nullptr, 10);
-    if (colon + 1 + length + 1 > checkAt || bytes[colon + 1 + length] != ' ') return false;
-    out = bytes.substr(colon + 1, length);
-    at = colon + 1 + length + 1;
-    return true;
-  };
-  while (at < checkAt) {
-    Step s;
-    if (bytes.compare(at, 2, "C ") != 0 && bytes.compare(at, 2, "R ") != 0) return false;
-    s.copy = bytes[at] == 'C';
-    at += 2;
-    if (!field(s.from) || !field(s.target)) return false;
-    const std::size_t end = bytes.find('\n', at);
-    if (end == std::string::npos || end >= checkAt || end == at) return false;
-    const std::string size = bytes.substr(at, end - at);
-    if (!std::all_of(size.begin(), size.end(), [](unsigned char c) { return std::isdigit(c); })) return false;
-    s.size = std::strtoull(size.c_str(), nullptr, 10);
-    at = end + 1;
-    steps.push_back(std::move(s));
-  }
-  return !steps.empty();
-}
-
-// "RRRRRR-CCCCCCCC.journal", the check covering the random part.
-std::string recordName(const std::string& random) {
-  return random + "-" + savingCheck("journal " + random) + kRecordSuffix;
-}
-bool isRecordName(const std::string& entry) {
-  const std::size_t length = kRandomLength + 1 + kCheckLength + std::strlen(kRecordSuffix);
-  return entry.size() == length && entry == recordName(entry.substr(0, kRandomLength));
-}
-// A record while it is written: its name and ".part".
-bool isPartialRecordName(const std::string& entry) {
-  return entry.size() > 5 && entry.compare(entry.size() - 5, 5, ".part") == 0 &&
-         isRecordName(entry.substr(0, entry.size() - 5));
-}
-// ".NAME.RRRRRR-CCCCCCCC.saving", for whatever NAME.
-bool isAsideName(const std::string& entry) {
-  const std::size_t tail = 1 + kRandomLength + 1 + kCheckLength + kSavingSuffixLength;
-  if (entry.size() <= tail + 1 || entry[0] != '.') return false;
-  return isSavingNameOf(entry, entry.substr(1, entry.size() - tail - 1));
-}
-
-// A file of the journal folder, or beside a target, that may be acted on: a regular file of the current
-// user with one name.
-bool ownFile(int dir, const std::string& name, struct stat& st) {
-  return fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-         st.st_uid == geteuid() && st.st_nlink == 1;
-}
-
-bool readRecord(int fd, std::string& bytes) {
+std::optional<ReplacementRecord> readRecordFile(int fd) {
   struct stat st;
-  if (fstat(fd, &st) != 0 || st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > kMaxRecordBytes)
-    return false;
-  bytes.resize(static_cast<std::size_t>(st.st_size));
-  std::size_t done = 0;
-  while (done < bytes.size()) {
+  if (fstat(fd, &st) != 0 || st.st_size < 0 ||
+      static_cast<std::uint64_t>(st.st_size) > ReplacementRecord::kMaxBytes)
+    return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+  for (std::size_t done = 0; done < bytes.size();) {
     const ssize_t n = pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) return std::nullopt;
     done += static_cast<std::size_t>(n);
   }
-  return true;
+  return ReplacementRecord::read(bytes);
 }
 
-// Whether every step of a record is one this code would have written for the targets in `files`: a
-// rename only of a file of the new-file form beside its own target, a copy only from a file of that form
-// in the journal folder, whole.
-bool stepsBelong(int journal, const std::vector<Step>& steps, const std::vector<std::string>& files) {
-  for (const Step& s : steps) {
-    if (s.target.empty() || s.target[0] != '/' ||
-        std::find(files.begin(), files.end(), s.target) == files.end())
-      return false;
+bool missing(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+// A step with nothing left to act on: its target is gone, and so is the new file a rename would bring.
+bool moot(const ReplacementStep& s) { return missing(s.target) && (s.copy || missing(s.from)); }
+
+// Whether each copy's file is ours in the journal folder, whole.
+bool copiesWhole(int journal, const ReplacementRecord& record) {
+  return std::all_of(record.steps().begin(), record.steps().end(), [&](const ReplacementStep& s) {
     struct stat st;
-    if (s.copy) {
-      if (s.from.find('/') != std::string::npos || !isSavingNameOf(s.from, nameOf(s.target)) ||
-          !ownFile(journal, s.from, st) || static_cast<std::uint64_t>(st.st_size) != s.size)
-        return false;
-    } else if (folderOf(s.from) != folderOf(s.target) || !isSavingNameOf(nameOf(s.from), nameOf(s.target))) {
-      return false;
-    }
-  }
-  return true;
+    return !s.copy || (ownFile(journal, s.from, st) && static_cast<std::uint64_t>(st.st_size) == s.size);
+  });
 }
 
 // Does what a whole record says that is not done yet. A new file that is gone was renamed already; a
-// copy is made again whole.
-void redo(int journal, const std::vector<Step>& steps) {
-  std::vector<std::string> targets;
-  for (const Step& s : steps) {
-    targets.push_back(s.target);
-    if (s.copy) continue;
+// copy is made again whole; a step whose target is gone is left.
+void redo(int journal, const ReplacementRecord& record) {
+  std::vector<std::string> renamed;
+  for (const ReplacementStep& s : record.steps()) {
+    if (s.copy || moot(s)) continue;
     const int dir = ::open(folderOf(s.from).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) failWrite(s.target, errno);
     struct stat st;
     const bool pending = ownFile(dir, nameOf(s.from), st);
     close(dir);
     if (pending && rename(s.from.c_str(), s.target.c_str()) != 0) failWrite(s.target, errno);
-    step();
+    renamed.push_back(s.target);
   }
-  for (const auto& folder : foldersOf(targets)) syncFolder(folder);
-  for (const Step& s : steps) {
-    if (!s.copy) continue;
+  syncFoldersOf(renamed, renamed);
+  for (const ReplacementStep& s : record.steps()) {
+    if (!s.copy || moot(s)) continue;
     const int from = openat(journal, s.from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (from < 0) failWrite(s.target, errno);
     const int to = ::open(s.target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat st;
-    if (to < 0 || fstat(to, &st) != 0 || !S_ISREG(st.st_mode)) {
-      const int e = to < 0 ? errno : EINVAL;
+    // A file made read-only meanwhile is not written behind the user's back, as a save would not.
+    if (to < 0 || fstat(to, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) {
+      const int e = to < 0 ? errno : S_ISREG(st.st_mode) ? EACCES : EINVAL;
       close(from);
       if (to >= 0) close(to);
       failWrite(s.target, e);
@@ -428,74 +310,71 @@ void redo(int journal, const std::vector<Step>& steps) {
   }
 }
 
-}  // namespace
-
-void removeSaveLeftovers(const std::string& target) {
-  try {
-    const std::string file = resolveTarget(target);
-    removeLeftovers(folderOf(file), nameOf(file));
-  } catch (const FileError&) {
-    // A link that cannot be followed has nothing beside it to tidy.
-  }
-}
-
-void finishInterruptedReplacements(const std::vector<std::string>& files, const std::string& journalFolder) {
+// Finishes the records of the journal folder that touch `files` (every record, when there are none);
+// throws the first failure when `stopAtFailure`, else leaves the record that failed for the next try.
+void finishRecords(const std::string& journalFolder, const std::vector<std::string>* files,
+                   bool stopAtFailure) {
   const int journal = ::open(journalFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (journal < 0) return;
+  if (!journalFolderFault(journal).empty()) {
+    close(journal);
+    return;
+  }
   std::vector<std::string> targets;
-  for (const auto& f : files) {
-    try {
-      targets.push_back(absolute(resolveTarget(f)));
-    } catch (const FileError&) {
-      // A link that cannot be followed names no file a record could hold.
+  if (files) {
+    for (const auto& f : *files) {
+      try {
+        targets.push_back(identityOf(f));
+      } catch (const FileError&) {
+        // A link that cannot be followed names no file a record could hold.
+      }
     }
   }
-  std::vector<std::string> entries;
-  if (DIR* list = fdopendir(dup(journal))) {
-    while (const dirent* e = readdir(list)) entries.push_back(e->d_name);
-    closedir(list);
-  }
+  const std::vector<std::string> entries = entriesOf(journal);
   std::vector<std::string> kept;  // the files of the journal folder that records still name
+  const auto keep = [&](const ReplacementRecord& record) {
+    for (const auto& s : record.steps()) kept.push_back(s.from);
+  };
   try {
     for (const auto& entry : entries) {
-      if (!isRecordName(entry)) continue;
       struct stat st;
-      if (!ownFile(journal, entry, st)) continue;
+      if (!saving::isRecordName(entry) || !ownFile(journal, entry, st)) continue;
       const int fd = openat(journal, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
       if (fd < 0) continue;
-      std::vector<Step> steps;
-      std::string bytes;
       // A record a live replacement holds is its own business; one that is gone was finished meanwhile.
       if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &st) != 0 || st.st_nlink == 0) {
-        if (readRecord(fd, bytes) && decodeRecord(bytes, steps))
-          for (const Step& s : steps) kept.push_back(s.from);
+        if (const auto record = readRecordFile(fd)) keep(*record);
         close(fd);
         continue;
       }
-      if (!readRecord(fd, bytes) || !decodeRecord(bytes, steps)) {
+      const auto record = readRecordFile(fd);
+      if (!record) {
         unlinkat(journal, entry.c_str(), 0);
         close(fd);
         continue;
       }
-      const bool touches = std::any_of(steps.begin(), steps.end(), [&](const Step& s) {
-        return std::find(targets.begin(), targets.end(), s.target) != targets.end();
+      const std::vector<std::string> named = record->targets();
+      const bool touches = !files || std::any_of(named.begin(), named.end(), [&](const std::string& t) {
+        return std::find(targets.begin(), targets.end(), t) != targets.end();
       });
       if (!touches) {
-        for (const Step& s : steps) kept.push_back(s.from);
+        keep(*record);
         close(fd);
         continue;
       }
-      if (stepsBelong(journal, steps, targets)) {
+      // A record of files that are not its own, or not of our making, is dropped untouched.
+      if (record->belongsTo(files ? targets : named) && copiesWhole(journal, *record)) {
         try {
-          redo(journal, steps);
-        } catch (...) {
+          redo(journal, *record);
+        } catch (const FileError&) {
           close(fd);
-          throw;
+          if (stopAtFailure) throw;
+          keep(*record);
+          continue;
         }
       }
       unlinkat(journal, entry.c_str(), 0);
       fsync(journal);
-      step();
       close(fd);
     }
   } catch (...) {
@@ -504,19 +383,33 @@ void finishInterruptedReplacements(const std::vector<std::string>& files, const 
   }
   // What a killed replacement made in the journal folder and no record names.
   for (const auto& entry : entries) {
-    if (!isPartialRecordName(entry) && !isAsideName(entry)) continue;
+    if (!saving::isPartialRecordName(entry) && !saving::isAnyFile(entry)) continue;
     if (std::find(kept.begin(), kept.end(), entry) != kept.end()) continue;
     removeIfUnheld(journal, entry);
   }
   close(journal);
 }
 
-namespace testhooks {
-void setReplacementStepHook(std::function<void()> hook) { stepHook() = std::move(hook); }
-std::string sealReplacementRecord(const std::string& body) {
-  return body + "check " + recordCheck(body) + "\n";
+}  // namespace
+
+void removeSaveLeftovers(const std::string& target) {
+  try {
+    const std::string file = identityOf(target);
+    removeLeftovers(folderOf(file), nameOf(file));
+  } catch (const FileError&) {
+    // A link that cannot be followed has nothing beside it to tidy.
+  }
 }
-}  // namespace testhooks
+
+void finishInterruptedReplacements(const std::vector<std::string>& files, const std::string& journalFolder) {
+  finishRecords(journalFolder, &files, true);
+}
+
+void finishAllInterruptedReplacements(const std::string& journalFolder) {
+  finishRecords(journalFolder, nullptr, false);
+}
+
+// ---- The replacement ----
 
 void FileReplacement::Output::write(const void* data, std::size_t size) { writeAt(written_, data, size); }
 
@@ -557,6 +450,8 @@ void FileReplacement::discard() {
     if (!f->aside_.empty()) unlink(f->aside_.c_str());
   }
   files_.clear();
+  if (record_ >= 0) close(record_);
+  record_ = -1;
 }
 
 bool FileReplacement::journaled() const {
@@ -567,6 +462,11 @@ bool FileReplacement::journaled() const {
 
 void FileReplacement::prepareJournalFolder(const std::string& path) const {
   if (const int error = detail::makeFolders(journalFolder_)) failJournal(path, journalFolder_, error);
+  const int dir = ::open(journalFolder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) failJournal(path, journalFolder_, errno);
+  const std::string fault = journalFolderFault(dir);
+  close(dir);
+  if (!fault.empty()) failJournal(path, journalFolder_, fault);
 }
 
 void FileReplacement::open(const std::string& path) {
@@ -575,7 +475,7 @@ void FileReplacement::open(const std::string& path) {
   Output& f = *out;
   files_.push_back(std::move(out));
   f.path_ = path;
-  f.target_ = resolveTarget(path);
+  f.target_ = identityOf(path);
   struct stat st;
   f.exists_ = stat(f.target_.c_str(), &st) == 0;
   if (f.exists_) {
@@ -599,182 +499,167 @@ void FileReplacement::open(const std::string& path) {
       stat(folder.c_str(), &folderStat) == 0 && S_ISDIR(folderStat.st_mode) && !folderWritable(folder);
   if (!inPlace) {
     removeLeftovers(folder, name);
-    for (int tries = 0; f.fd_ < 0; ++tries) {
-      const std::string temp = folder + "/" + savingName(name, randomPart());
-      f.fd_ = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-      if (f.fd_ >= 0) {
-        f.temp_ = temp;
-        // Held until the set ends, so that no other save takes it for a leftover.
-        flock(f.fd_, LOCK_EX | LOCK_NB);
-      } else if (errno == EACCES || errno == EPERM) {
-        inPlace = true;
-        break;
-      } else if (errno != EEXIST || tries == 100) {
-        failWrite(path, errno);
-      }
-    }
-  }
-  if (inPlace) {
-    // The user's permission on the file says it may be written, though no new file can be made.
-    if (!f.exists_) failWrite(path, EACCES);
-    f.targetFd_ = ::open(f.target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (f.targetFd_ < 0) failWrite(path, errno);
-    // The name may have been given to something else since it was looked at.
-    if (fstat(f.targetFd_, &st) != 0) failWrite(path, errno);
-    if (!S_ISREG(st.st_mode)) failIrregular(path);
-    f.oldSize_ = static_cast<std::uint64_t>(st.st_size);
-    if (journalFolder_.empty()) {
-      f.fd_ = openScratch(path);
+    auto [fd, temp] =
+        createLocked(folder + "/", [&](const std::string& r) { return saving::fileName(name, r); });
+    if (fd >= 0) {
+      f.fd_ = fd;
+      f.temp_ = temp;
+    } else if (errno == EACCES || errno == EPERM) {
+      inPlace = true;
     } else {
-      // Named and on disk, so that a kill during the copy into the target can be made good from it.
-      prepareJournalFolder(path);
-      for (int tries = 0; f.fd_ < 0; ++tries) {
-        const std::string aside = journalFolder_ + savingName(name, randomPart());
-        f.fd_ = ::open(aside.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (f.fd_ >= 0) {
-          f.aside_ = aside;
-          flock(f.fd_, LOCK_EX | LOCK_NB);
-        } else if (errno != EEXIST || tries == 100) {
-          failJournal(path, journalFolder_, errno);
-        }
-      }
+      failWrite(path, errno);
     }
   }
+  if (!inPlace) return;
+  // The user's permission on the file says it may be written, though no new file can be made.
+  if (!f.exists_) failWrite(path, EACCES);
+  f.targetFd_ = ::open(f.target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (f.targetFd_ < 0) failWrite(path, errno);
+  // The name may have been given to something else since it was looked at.
+  if (fstat(f.targetFd_, &st) != 0) failWrite(path, errno);
+  if (!S_ISREG(st.st_mode)) failIrregular(path);
+  f.oldSize_ = static_cast<std::uint64_t>(st.st_size);
+  if (journalFolder_.empty()) {
+    f.fd_ = openScratch(path);
+    return;
+  }
+  // Named and on disk, so that a kill during the copy into the target can be made good from it.
+  prepareJournalFolder(path);
+  auto [fd, aside] =
+      createLocked(journalFolder_, [&](const std::string& r) { return saving::fileName(name, r); });
+  if (fd < 0) failJournal(path, journalFolder_, errno);
+  f.fd_ = fd;
+  f.aside_ = aside;
 }
 
 void FileReplacement::commit() {
-  std::vector<Output*> reserved;
-  const bool journal = journaled();
-  int record = -1;
-  std::string recordPath;
-  bool recorded = false, keep = false;
   try {
-    for (auto& f : files_) {
-      if (f->temp_.empty()) continue;
-      if (fsync(f->fd_) != 0) failWrite(f->path_, errno);
-      if (f->exists_ && (f->uid_ != geteuid() || f->gid_ != getegid())) {
-        if (fchown(f->fd_, f->uid_, f->gid_) != 0) {
-          // Keeping the owner is best effort: only a privileged writer can give the file away.
-        }
-      }
-      // After fchown, which clears set-id bits.
-      if (fchmod(f->fd_, static_cast<mode_t>(f->mode_)) != 0) failWrite(f->path_, errno);
-    }
-    // Every in-place target takes its new size before any is written, so that a full disk stops the save
-    // while the old contents are whole.
-    for (auto& f : files_) {
-      if (f->targetFd_ < 0) continue;
-      if (!f->aside_.empty() && fsync(f->fd_) != 0) failWrite(f->path_, errno);
-      reserved.push_back(f.get());
-      if (const int e = reserve(f->targetFd_, f->oldSize_, f->written_)) failWrite(f->path_, e);
-    }
-    if (journal) {
-      // The new files' names must be on disk before a record that relies on them.
-      std::vector<std::string> beside;
-      for (auto& f : files_)
-        if (!f->temp_.empty()) beside.push_back(f->target_);
-      for (const auto& folder : foldersOf(beside)) syncFolder(folder);
-      step();
-      std::vector<Step> steps;
-      for (auto& f : files_)
-        if (!f->temp_.empty()) steps.push_back({false, absolute(f->temp_), absolute(f->target_), 0});
-      for (auto& f : files_)
-        if (f->targetFd_ >= 0) steps.push_back({true, nameOf(f->aside_), absolute(f->target_), f->written_});
-      const std::string text = encodeRecord(steps);
-      prepareJournalFolder(files_.front()->path_);
-      // Written under a name no reader takes, and renamed whole, held locked until it is removed.
-      for (int tries = 0; record < 0; ++tries) {
-        recordPath = journalFolder_ + recordName(randomPart());
-        record =
-            ::open((recordPath + ".part").c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (record < 0 && (errno != EEXIST || tries == 100))
-          failJournal(files_.front()->path_, journalFolder_, errno);
-      }
-      flock(record, LOCK_EX | LOCK_NB);
-      for (std::size_t done = 0; done < text.size();) {
-        const ssize_t n = ::write(record, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) failJournal(files_.front()->path_, journalFolder_, errno);
-        done += static_cast<std::size_t>(n);
-      }
-      if (fsync(record) != 0 || rename((recordPath + ".part").c_str(), recordPath.c_str()) != 0)
-        failJournal(files_.front()->path_, journalFolder_, errno);
-      recorded = true;
-      const int dir = ::open(journalFolder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (dir < 0 || fsync(dir) != 0) {
-        const int e = errno;
-        if (dir >= 0) close(dir);
-        failJournal(files_.front()->path_, journalFolder_, e);
-      }
-      close(dir);
-      step();
-    }
-    // Back to back: nothing that can wait or fail for long stands between the first rename and the last.
-    // The replaced files are held open meanwhile, so that freeing their blocks waits until all renames
-    // are done.
-    std::vector<int> replaced;
-    for (auto& f : files_)
-      if (!f->temp_.empty() && f->exists_)
-        replaced.push_back(::open(f->target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    int error = 0;
-    std::string failedPath;
-    bool renamedAny = false;
-    for (auto& f : files_) {
-      if (f->temp_.empty()) continue;
-      if (rename(f->temp_.c_str(), f->target_.c_str()) != 0) {
-        error = errno;
-        failedPath = f->path_;
-        break;
-      }
-      f->temp_.clear();
-      renamedAny = true;
-      if (journal) step();
-    }
-    for (const int fd : replaced)
-      if (fd >= 0) close(fd);
-    // Once a target is new, the record finishes the rest later; before, the set is dropped whole.
-    keep = journal && renamedAny;
-    if (error != 0) failWrite(failedPath, error);
+    flushBeside();
+    reserveInPlace();
+    if (journaled()) writeRecord();
+    renameOverTargets();
+    copyInPlace();
   } catch (...) {
-    for (Output* f : reserved) restoreSize(f->targetFd_, f->oldSize_);
-    if (keep) {
-      for (auto& f : files_) f->temp_.clear(), f->aside_.clear();
-    } else if (record >= 0) {
-      unlink((recorded ? recordPath : recordPath + ".part").c_str());
-    }
-    if (record >= 0) close(record);
-    discard();
+    abandon();
     throw;
   }
-  std::vector<std::string> targets;
-  for (auto& f : files_) targets.push_back(f->target_);
-  if (journal) {
-    for (const auto& folder : foldersOf(targets)) syncFolder(folder);
-  }
-  // Last, the in-place targets, in the order named. A failure here keeps the record, which finishes them.
-  try {
-    for (auto& f : files_) {
-      if (f->targetFd_ < 0) continue;
-      copyInto(f->path_, f->fd_, f->targetFd_, f->written_);
-      if (journal) step();
+  retireRecord();
+  discard();
+}
+
+void FileReplacement::flushBeside() {
+  for (auto& f : files_) {
+    if (f->temp_.empty()) continue;
+    if (fsync(f->fd_) != 0) failWrite(f->path_, errno);
+    if (f->exists_ && (f->uid_ != geteuid() || f->gid_ != getegid())) {
+      if (fchown(f->fd_, f->uid_, f->gid_) != 0) {
+        // Keeping the owner is best effort: only a privileged writer can give the file away.
+      }
     }
-  } catch (...) {
-    if (journal)
-      for (auto& f : files_) f->aside_.clear();
-    if (record >= 0) close(record);
-    discard();
-    throw;
+    // After fchown, which clears set-id bits.
+    if (fchmod(f->fd_, static_cast<mode_t>(f->mode_)) != 0) failWrite(f->path_, errno);
   }
-  if (journal) {
-    // Not flushed: a record that comes back after a power cut finds its renames done, and its files in
-    // the journal folder gone or whole, and is only removed again.
-    unlink(recordPath.c_str());
-    close(record);
-    step();
+}
+
+void FileReplacement::reserveInPlace() {
+  for (auto& f : files_) {
+    if (f->targetFd_ < 0) continue;
+    if (!f->aside_.empty() && fsync(f->fd_) != 0) failWrite(f->path_, errno);
+    reserved_.push_back(f.get());
+    if (const int e = reserve(f->targetFd_, f->oldSize_, f->written_)) failWrite(f->path_, e);
+  }
+}
+
+void FileReplacement::writeRecord() {
+  const std::string& first = files_.front()->path_;
+  // The new files' names must be on disk before a record that relies on them.
+  std::vector<std::string> beside, names;
+  std::vector<ReplacementStep> steps;
+  for (auto& f : files_) {
+    if (f->temp_.empty()) continue;
+    beside.push_back(f->target_);
+    names.push_back(f->path_);
+    steps.push_back({false, f->temp_, f->target_, 0});
+  }
+  syncFoldersOf(beside, names);
+  for (auto& f : files_)
+    if (f->targetFd_ >= 0) steps.push_back({true, nameOf(f->aside_), f->target_, f->written_});
+  const std::string text = ReplacementRecord(std::move(steps)).text();
+  prepareJournalFolder(first);
+  // Written under a name no reader takes, and renamed whole, held locked until it is removed.
+  auto [fd, part] =
+      createLocked(journalFolder_, [](const std::string& r) { return saving::recordName(r) + ".part"; });
+  if (fd < 0) failJournal(first, journalFolder_, errno);
+  record_ = fd;
+  recordPath_ = part;
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(record_, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failJournal(first, journalFolder_, errno);
+    done += static_cast<std::size_t>(n);
+  }
+  const std::string whole = recordPath_.substr(0, recordPath_.size() - 5);
+  if (fsync(record_) != 0 || rename(recordPath_.c_str(), whole.c_str()) != 0)
+    failJournal(first, journalFolder_, errno);
+  recordPath_ = whole;
+  recordWhole_ = true;
+  if (const int error = syncFolder(journalFolder_)) failJournal(first, journalFolder_, error);
+}
+
+void FileReplacement::renameOverTargets() {
+  // Back to back: nothing that can wait or fail for long stands between the first rename and the last.
+  // The replaced files are held open meanwhile, so that freeing their blocks waits until all are done.
+  std::vector<int> replaced;
+  std::vector<std::string> renamed, names;
+  for (auto& f : files_)
+    if (!f->temp_.empty() && f->exists_)
+      replaced.push_back(::open(f->target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  int error = 0;
+  std::string failedPath;
+  for (auto& f : files_) {
+    if (f->temp_.empty()) continue;
+    if (rename(f->temp_.c_str(), f->target_.c_str()) != 0) {
+      error = errno;
+      failedPath = f->path_;
+      break;
+    }
+    f->temp_.clear();
+    renamed.push_back(f->target_);
+    names.push_back(f->path_);
+    // Once a target is new, the record finishes the rest; before, the set is dropped whole.
+    committed_ = recordWhole_;
+  }
+  for (const int fd : replaced)
+    if (fd >= 0) close(fd);
+  if (error != 0) failWrite(failedPath, error);
+  syncFoldersOf(renamed, names);
+}
+
+void FileReplacement::copyInPlace() {
+  for (auto& f : files_) {
+    if (f->targetFd_ < 0) continue;
+    committed_ = recordWhole_;
+    copyInto(f->path_, f->fd_, f->targetFd_, f->written_);
+  }
+}
+
+void FileReplacement::retireRecord() {
+  if (!recordWhole_) return;
+  // Not flushed: a record that comes back after a power cut finds its renames done, and its files in the
+  // journal folder gone or whole, and is only removed again.
+  unlink(recordPath_.c_str());
+  recordWhole_ = false;
+}
+
+void FileReplacement::abandon() {
+  if (committed_) {
+    // The record, and the files it names, finish the save later.
+    for (auto& f : files_) f->temp_.clear(), f->aside_.clear();
+  } else {
+    for (Output* f : reserved_) restoreSize(f->targetFd_, f->oldSize_);
+    if (!recordPath_.empty()) unlink(recordPath_.c_str());
   }
   discard();
-  if (!journal)
-    for (const auto& folder : foldersOf(targets)) syncFolder(folder);
 }
 
 }  // namespace platform

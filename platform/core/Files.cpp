@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -45,7 +46,17 @@ namespace detail {
 int makeFolders(const std::string& folder) {
   for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
     const std::string part = folder.substr(0, end);
-    if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+    if (part.empty()) {
+    } else if (mkdir(part.c_str(), 0700) == 0) {
+      // The new folder's name is on disk before anything is kept in it.
+      const std::string parent = part.substr(0, std::max<std::size_t>(part.rfind('/'), 1));
+      const int dir = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      const int error = dir < 0 || fsync(dir) == 0 ? 0 : errno;
+      if (dir >= 0) close(dir);
+      if (error) return error;
+    } else if (errno != EEXIST) {
+      return errno;
+    }
     if (end == std::string::npos || end + 1 == folder.size()) break;
   }
   struct stat st;

@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -17,11 +18,72 @@
 #include <vector>
 
 #include "platform/core/BmpFile.h"
+#include "platform/core/FileReplacement.h"
 #include "platform/core/Files.h"
+#include "platform/core/ReplacementRecord.h"
 #include "tests/support/BmpBytes.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
+
+// The calls by which a save makes its files' contents and names durable, whichever code runs them. A
+// test may end the process after any of them, as a kill there would, or fail a folder's flush.
+namespace {
+std::function<bool(const char* call, const char* path)> stopAfter;  // set in a stopped child only
+bool failFolderFlush = false;
+std::vector<std::string> flushedFolders;
+template <typename F>
+F real(const char* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+void called(const char* call, const char* path) {
+  if (stopAfter && stopAfter(call, path ? path : "")) _exit(7);
+}
+std::string pathOf(int fd) {
+  char link[PATH_MAX];
+  const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link - 1);
+  return n > 0 ? std::string(link, static_cast<std::size_t>(n)) : "";
+}
+}  // namespace
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+  static const auto next = real<int (*)(const char*, const char*)>("rename");
+  const int result = next(from, to);
+  called("rename", to);
+  return result;
+}
+extern "C" ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) {
+  static const auto next = real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+  const ssize_t result = next(fd, data, size, offset);
+  called("pwrite", nullptr);
+  return result;
+}
+extern "C" int unlinkat(int dir, const char* path, int flags) noexcept {
+  static const auto next = real<int (*)(int, const char*, int)>("unlinkat");
+  const int result = next(dir, path, flags);
+  called("unlink", path);
+  return result;
+}
+extern "C" int unlink(const char* path) noexcept {
+  static const auto next = real<int (*)(const char*)>("unlink");
+  const int result = next(path);
+  called("unlink", path);
+  return result;
+}
+extern "C" int fsync(int fd) {
+  static const auto next = real<int (*)(int)>("fsync");
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    flushedFolders.push_back(pathOf(fd));
+    if (failFolderFlush) {
+      errno = EIO;
+      return -1;
+    }
+  }
+  const int result = next(fd);
+  called("fsync", nullptr);
+  return result;
+}
 
 namespace {
 
@@ -334,7 +396,7 @@ class Journal : public Files {
     journal_ = path("cache/Halvorn/test/");
   }
   void TearDown() override {
-    testhooks::setReplacementStepHook(nullptr);
+    failFolderFlush = false;
     if (fs::exists(dir_ / "shared")) chmod((dir_ / "shared").c_str(), 0755);
     Files::TearDown();
   }
@@ -370,14 +432,13 @@ class Journal : public Files {
     return olds == int(targets.size()) ? 'o' : news == int(targets.size()) ? 'n' : 'x';
   }
 
-  // Runs f in a child stopped at its stop-th step, as a kill there would; whether it ran to its end.
-  static bool runStopped(int stop, const std::function<void()>& f) {
+  // Runs f in a child that ends after the call `when` picks, as a kill there would; whether f ran to
+  // its end.
+  static bool runStopped(const std::function<bool(const char*, const char*)>& when,
+                         const std::function<void()>& f) {
     const pid_t child = fork();
     if (child == 0) {
-      int steps = 0;
-      testhooks::setReplacementStepHook([&] {
-        if (++steps == stop) _exit(7);
-      });
+      stopAfter = when;
       try {
         f();
       } catch (...) {
@@ -389,6 +450,22 @@ class Journal : public Files {
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 7)) << status;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  // ... after its stop-th durable call.
+  static bool runStopped(int stop, const std::function<void()>& f) {
+    return runStopped([stop, calls = 0](const char*, const char*) mutable { return ++calls == stop; }, f);
+  }
+  static bool isRecord(const std::string& p) {
+    return p.size() > 8 && p.compare(p.size() - 8, 8, ".journal") == 0;
+  }
+  // ... once its record is on disk, before any target changes.
+  static bool runStoppedAtTheRecord(const std::function<void()>& f) {
+    return runStopped(
+        [](const char* call, const char* p) { return std::string(call) == "rename" && isRecord(p); }, f);
+  }
+  std::size_t records() const {
+    const auto names = journalEntries();
+    return static_cast<std::size_t>(std::count_if(names.begin(), names.end(), isRecord));
   }
 
   void save(const std::vector<std::string>& targets) const {
@@ -414,13 +491,23 @@ class Journal : public Files {
 // A save stopped after each of its steps, on each path, and then finished as the next start or Open
 // does: every target is old, or every one is new; once the record is on disk, every one is new.
 TEST_F(Journal, ASaveStoppedAtAnyStepIsFinishedWholeOrNotAtAll) {
+  // A save through a link to the folder is finished by the folder's real path, and the other way round.
+  fs::create_directory_symlink(dir_, dir_ / "link");
+  const auto through = [&](std::vector<std::string> targets, const char* from, const char* to) {
+    for (auto& t : targets) t.replace(t.find(from), std::strlen(from), to);
+    return targets;
+  };
+  const std::string real = dir_.string() + "/", linked = dir_.string() + "/link/";
   const struct {
     const char* what;
     std::vector<std::string> folders;
+    std::string savedBy, finishedBy;
   } layouts[] = {
-      {"renames", {"open", "open", "open"}},
-      {"in place", {"shared", "shared", "shared"}},
-      {"split", {"shared", "open", "shared"}},
+      {"renames", {"open", "open", "open"}, real, real},
+      {"in place", {"shared", "shared", "shared"}, real, real},
+      {"split", {"shared", "open", "shared"}, real, real},
+      {"renames through a link, finished by the real path", {"open", "open", "open"}, linked, real},
+      {"split by the real path, finished through a link", {"shared", "open", "shared"}, real, linked},
   };
   for (const auto& layout : layouts) {
     bool mixed = false;
@@ -429,14 +516,16 @@ TEST_F(Journal, ASaveStoppedAtAnyStepIsFinishedWholeOrNotAtAll) {
       SCOPED_TRACE(testing::Message() << layout.what << ", stopped at step " << stop);
       const std::vector<std::string> targets = lay(layout.folders);
       fs::remove_all(journal_);
-      const bool ended = runStopped(stop, [&] { save(targets); });
+      const bool ended =
+          runStopped(stop, [&] { save(through(targets, real.c_str(), layout.savedBy.c_str())); });
       const bool recorded = !recordFile().empty();
       const char before = state(targets);
       mixed |= before == 'x';
       EXPECT_TRUE(recorded || before != 'x') << "a mix without a record";
-      finishInterruptedReplacements(targets, journal_);
+      const std::vector<std::string> finished = through(targets, real.c_str(), layout.finishedBy.c_str());
+      finishInterruptedReplacements(finished, journal_);
       EXPECT_EQ(state(targets), recorded ? 'n' : before);
-      finishInterruptedReplacements(targets, journal_);
+      finishInterruptedReplacements(finished, journal_);
       EXPECT_EQ(state(targets), recorded ? 'n' : before);
       EXPECT_TRUE(journalEntries().empty()) << journalEntries().front();
       if (ended) break;
@@ -453,8 +542,7 @@ TEST_F(Journal, FinishingStoppedAtAnyStepCanBeFinishedAgain) {
     SCOPED_TRACE(testing::Message() << "finishing stopped at step " << stop);
     const std::vector<std::string> targets = lay(folders);
     fs::remove_all(journal_);
-    // Step 2 is the record on disk, before any target changes.
-    runStopped(2, [&] { save(targets); });
+    runStoppedAtTheRecord([&] { save(targets); });
     ASSERT_FALSE(recordFile().empty());
     const bool ended = runStopped(stop, [&] { finishInterruptedReplacements(targets, journal_); });
     finishInterruptedReplacements(targets, journal_);
@@ -486,33 +574,28 @@ TEST_F(Journal, ATornOrForeignRecordChangesNothing) {
        false},
       {"also naming another file",
        [&](const std::string& r) {
-         const std::string body = r.substr(0, r.rfind("check "));
-         const std::string victim = path("victim.txt"), beside = path("open/.level.bmp.AAAAAA-00000000.saving");
-         return testhooks::sealReplacementRecord(body + "R " + std::to_string(beside.size()) + ":" + beside +
-                                                 " " + std::to_string(victim.size()) + ":" + victim + " 0\n");
+         std::vector<ReplacementStep> steps = ReplacementRecord::read(r)->steps();
+         steps.push_back({false, path("open/.level.bmp.AAAAAA-00000000.saving"), path("victim.txt"), 0});
+         return ReplacementRecord(steps).text();
        },
        false},
       {"renaming a file not of our form",
        [&](const std::string&) {
-         const std::string from = path("open.backup"), to = path("open/level.prj");
-         return testhooks::sealReplacementRecord("file replacement record 1\nR " + std::to_string(from.size()) +
-                                                 ":" + from + " " + std::to_string(to.size()) + ":" + to +
-                                                 " 0\n");
+         return ReplacementRecord({{false, path("open.backup"), path("open/level.prj"), 0}}).text();
        },
        false},
       {"copying from outside the journal folder",
        [&](const std::string&) {
-         const std::string from = "../../../victim.txt", to = path("open/level.bmp");
-         return testhooks::sealReplacementRecord("file replacement record 1\nC " + std::to_string(from.size()) +
-                                                 ":" + from + " " + std::to_string(to.size()) + ":" + to +
-                                                 " 10\n");
+         return ReplacementRecord({{true, "../../../victim.txt", path("open/level.bmp"), 10}}).text();
        },
        false},
       {"of another project",
        [&](const std::string& r) {
-         std::string t = r.substr(0, r.rfind("check "));
-         for (std::size_t at; (at = t.find("/level.")) != std::string::npos;) t.replace(at, 7, "/other.");
-         return testhooks::sealReplacementRecord(t);
+         std::vector<ReplacementStep> steps = ReplacementRecord::read(r)->steps();
+         for (auto& step : steps)
+           for (std::string* t : {&step.from, &step.target})
+             for (std::size_t at; (at = t->find("/level.")) != std::string::npos;) t->replace(at, 7, "/other.");
+         return ReplacementRecord(steps).text();
        },
        true},
   };
@@ -520,7 +603,7 @@ TEST_F(Journal, ATornOrForeignRecordChangesNothing) {
     SCOPED_TRACE(c.what);
     const std::vector<std::string> targets = lay(folders);
     fs::remove_all(journal_);
-    runStopped(2, [&] { save(targets); });
+    runStoppedAtTheRecord([&] { save(targets); });
     const std::string record = recordFile();
     ASSERT_FALSE(record.empty());
     const std::string edited = c.edit(read(record));
@@ -542,12 +625,12 @@ TEST_F(Journal, ATornOrForeignRecordChangesNothing) {
   }
 }
 
-// Where no record can be kept (no cache folder can be made, or it is full), the save is refused with a
-// message saying so, on either path, before any target changes.
+// Where no record can be kept (no cache folder can be made, it is full, or others may write in it), the save is
+// refused with a message saying so, on either path, before any target changes.
 TEST_F(Journal, ASaveWithoutRoomForItsRecordIsRefusedAndChangesNothing) {
   const std::string full = path("full");
   fs::create_directory(full);
-  const bool mounted = mount("tmpfs", full.c_str(), "tmpfs", 0, "size=8k") == 0;
+  const bool mounted = mount("tmpfs", full.c_str(), "tmpfs", 0, "size=8k,mode=0700") == 0;
   if (mounted) {
     std::ofstream filler(full + "/filler");
     filler << std::string(64 << 10, 'f');
@@ -556,8 +639,11 @@ TEST_F(Journal, ASaveWithoutRoomForItsRecordIsRefusedAndChangesNothing) {
   struct Case {
     std::string what, journal, error;
   };
+  fs::create_directory(path("everyone's"));
+  chmod(path("everyone's").c_str(), 0777);
   std::vector<Case> cases = {
-      {"the cache folder is a file", path("not a folder") + "/Halvorn/", "Not a directory"}};
+      {"the cache folder is a file", path("not a folder") + "/Halvorn/", "Not a directory"},
+      {"others may write in the cache folder", path("everyone's") + "/", "others may write in the folder"}};
   if (mounted) cases.push_back({"the cache folder is full", full + "/", "No space left on device"});
   for (const auto& c : cases) {
     for (const auto& folders : {std::vector<std::string>{"open", "open", "open"},
@@ -580,6 +666,168 @@ TEST_F(Journal, ASaveWithoutRoomForItsRecordIsRefusedAndChangesNothing) {
   } else {
     GTEST_LOG_(INFO) << "no tmpfs could be mounted: the full cache folder is not tried";
   }
+}
+
+// A program's start finishes every record its saves left, whatever files they name, but never one a save
+// still running in another process holds: that save ends as it would have.
+TEST_F(Journal, AStartFinishesEveryRecordButOneALiveSaveHolds) {
+  const std::vector<std::string> targets = lay({"open", "open", "open"});
+  fs::create_directory(path("other"));
+  std::vector<std::string> others;
+  for (std::size_t i = 0; i < 3; ++i) {
+    others.push_back(path(std::string("other/b.") + kExt[i]));
+    make(std::string("other/b.") + kExt[i], oldOf(i));
+  }
+  // A killed save of the other files, cut short after its first rename.
+  runStopped([renames = 0](const char* call,
+                           const char*) mutable { return std::string(call) == "rename" && ++renames == 2; },
+             [&] { save(others); });
+  ASSERT_EQ(state(others), 'x');
+  // A live save, held just after its record is on disk until the parent lets it go on.
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  const pid_t live = fork();
+  if (live == 0) {
+    stopAfter = [&](const char* call, const char* p) {
+      if (std::string(call) == "rename" && isRecord(p)) {
+        char c;
+        stopAfter = nullptr;
+        if (::read(go[0], &c, 1) != 1) _exit(3);
+      }
+      return false;
+    };
+    save(targets);
+    _exit(0);
+  }
+  for (int i = 0; i < 500 && records() < 2; ++i) usleep(10000);
+  ASSERT_EQ(records(), 2u);
+  finishAllInterruptedReplacements(journal_);
+  EXPECT_EQ(state(others), 'n') << "the killed save is finished";
+  EXPECT_EQ(state(targets), 'o') << "the live save's files are its own";
+  EXPECT_FALSE(recordFile().empty());
+  ASSERT_EQ(::write(go[1], "g", 1), 1);
+  int status = 0;
+  waitpid(live, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(state(targets), 'n');
+  EXPECT_TRUE(journalEntries().empty());
+  close(go[0]);
+  close(go[1]);
+}
+
+// A record that cannot be finished says which file and why, and stays for a later try with everything as
+// it was; one whose files are all gone is dropped, creating nothing.
+TEST_F(Journal, ARecordThatCannotBeFinishedSaysWhyAndOneWithNothingLeftIsDropped) {
+  const struct {
+    const char* what;
+    std::vector<std::string> folders;
+    std::function<void(const std::vector<std::string>&)> after;  // done to the files once the save is killed
+    std::string error;                                           // "" when finishing drops the record
+  } cases[] = {
+      {"an in-place target made read-only",
+       {"shared", "open", "shared"},
+       [](const std::vector<std::string>& t) { chmod(t[0].c_str(), 0444); },
+       "level.bmp\": Permission denied"},
+      {"the folder gone",
+       {"open", "open", "open"},
+       [&](const std::vector<std::string>&) { fs::remove_all(dir_ / "open"); },
+       ""},
+      {"every in-place target gone",
+       {"shared", "shared", "shared"},
+       [&](const std::vector<std::string>& t) {
+         chmod((dir_ / "shared").c_str(), 0755);
+         for (const auto& f : t) fs::remove(f);
+       },
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> targets = lay(c.folders);
+    fs::remove_all(journal_);
+    runStoppedAtTheRecord([&] { save(targets); });
+    ASSERT_FALSE(recordFile().empty());
+    c.after(targets);
+    const std::string error = errorOf([&] { finishInterruptedReplacements(targets, journal_); });
+    if (c.error.empty()) {
+      EXPECT_EQ(error, "");
+      EXPECT_TRUE(journalEntries().empty());
+      for (const auto& t : targets) EXPECT_FALSE(fs::exists(t)) << t;
+      continue;
+    }
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    EXPECT_FALSE(recordFile().empty()) << "kept for a later try";
+    finishAllInterruptedReplacements(journal_);
+    EXPECT_FALSE(recordFile().empty()) << "a start leaves it too";
+    chmod(targets[0].c_str(), 0644);
+    finishInterruptedReplacements(targets, journal_);
+    EXPECT_EQ(state(targets), 'n');
+  }
+}
+
+// A folder whose names cannot be flushed fails the save: before the record nothing changes; after the
+// renames the record stays and finishes the rest.
+TEST_F(Journal, AFolderFlushThatFailsFailsTheSave) {
+  const struct {
+    const char* what;
+    std::vector<std::string> folders;
+    char left;
+  } cases[] = {
+      {"before the record", {"open", "open", "open"}, 'o'},
+      {"after the renames", {"open", "shared", "shared"}, 'n'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> targets = lay(c.folders);
+    fs::remove_all(journal_);
+    std::string error;
+    if (c.left == 'o') {
+      failFolderFlush = true;
+      error = errorOf([&] { save(targets); });
+    } else {
+      FileReplacement files(targets, journal_);
+      for (std::size_t i = 0; i < targets.size(); ++i) files.output(i).write(newOf(i).data(), newOf(i).size());
+      flushedFolders.clear();
+      error = errorOf([&] {
+        // Every folder flush fails from the first target's rename on.
+        stopAfter = [](const char* call, const char* p) {
+          if (std::string(call) == "rename" && !isRecord(p)) failFolderFlush = true;
+          return false;
+        };
+        files.commit();
+      });
+      stopAfter = nullptr;
+    }
+    failFolderFlush = false;
+    EXPECT_NE(error.find("Input/output error"), std::string::npos) << error;
+    EXPECT_EQ(recordFile().empty(), c.left == 'o');
+    finishInterruptedReplacements(targets, journal_);
+    EXPECT_EQ(state(targets), c.left);
+    EXPECT_TRUE(journalEntries().empty());
+  }
+}
+
+// The folders made for the records are flushed into their parents, and records in a folder others may
+// write are never acted on.
+TEST_F(Journal, TheCacheFolderIsDurableAndTheUsersOwn) {
+  const std::vector<std::string> targets = lay({"open", "open", "open"});
+  flushedFolders.clear();
+  save(targets);
+  for (const char* parent : {"", "/cache", "/cache/Halvorn"})
+    EXPECT_NE(std::find(flushedFolders.begin(), flushedFolders.end(), dir_.string() + parent),
+              flushedFolders.end())
+        << parent;
+
+  lay({"open", "open", "open"});
+  fs::remove_all(journal_);
+  runStoppedAtTheRecord([&] { save(targets); });
+  chmod(journal_.c_str(), 0777);
+  finishAllInterruptedReplacements(journal_);
+  finishInterruptedReplacements(targets, journal_);
+  EXPECT_EQ(state(targets), 'o');
+  EXPECT_FALSE(recordFile().empty());
+  chmod(journal_.c_str(), 0700);
+  finishInterruptedReplacements(targets, journal_);
+  EXPECT_EQ(state(targets), 'n');
 }
 
 // Opening a FIFO waits for a writer and a device never ends: both are refused at once, before opening.
