@@ -3,6 +3,7 @@
 #include "editor/EditorRules.h"
 #include "platform/controls/Application.h"
 #include "platform/core/BmpFile.h"
+#include "platform/core/FileReplacement.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
 #include "platform/qtbase/Clipboard.h"
@@ -123,6 +124,9 @@ void TfrmMain::FormActivate() {
   selectionActive = false;
   floatingPasteActive = false;
   platform::emptyClipboard();
+  // Whatever write of a file a kill cut short is finished before any file is read.
+  if (const std::string journal = journalFolder(); !journal.empty())
+    platform::finishAllInterruptedReplacements(journal);
   document = platform::loadResourceBitmap("256color");
   editorPalette = document.colorTable();
   for (std::size_t i = 0; i < paletteTable.size(); ++i)

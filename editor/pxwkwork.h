@@ -169,6 +169,8 @@ class TfrmMain : public platform::Form, public ToolHost {
   void rotate(Turn turn);
   void bindHandlers();
   // A bitmap file with the editor palette given.
+  // Where writes of a file in place keep the records that carry them across a kill; "" without one.
+  static std::string journalFolder();
   platform::Bitmap loadDocument(const std::string& path) const;
   // Draws the working image onto the document and writes the document to path.
   void saveDocument(const std::string& path);

@@ -1,10 +1,22 @@
 #include "editor/EditorRules.h"
 #include "editor/pxwkwork.h"
 #include "platform/core/BmpFile.h"
+#include "platform/core/FileReplacement.h"
 
 namespace pxwk {
 
+std::string TfrmMain::journalFolder() {
+  try {
+    return platform::userCachePath("Halvorn", "pxwkproj");
+  } catch (const platform::FileError&) {
+    return "";  // without a cache folder a file written in place is not kept whole across a kill
+  }
+}
+
 platform::Bitmap TfrmMain::loadDocument(const std::string& path) const {
+  // A write of this file that a kill cut short is finished first.
+  if (const std::string journal = journalFolder(); !journal.empty())
+    platform::finishInterruptedReplacements({path}, journal);
   platform::Bitmap bitmap = platform::loadBmpFile(path);
   giveEditorPalette(bitmap, editorPalette);
   return bitmap;
@@ -12,7 +24,7 @@ platform::Bitmap TfrmMain::loadDocument(const std::string& path) const {
 
 void TfrmMain::saveDocument(const std::string& path) {
   document.draw(0, 0, workingImage());
-  platform::saveBmpFile(path, document);
+  platform::saveBmpFile(path, document, journalFolder());
 }
 
 void TfrmMain::NewFileClick() {

@@ -166,6 +166,11 @@ void TfrmMain::FormCreate() {
   // database opens; one another running workspace still holds is left to it.
   if (const std::string journal = journalFolder(); !journal.empty())
     platform::finishAllInterruptedReplacements(journal);
+  // What a save killed before its record left beside the project to reopen goes, whether or not the
+  // project is there; a live save's files are held.
+  if (projectToReopen != "nostartup")
+    for (const char* ext : {"bmp", "vid", "prj"})
+      platform::removeSaveLeftovers(projectBaseName(projectToReopen) + ext);
   if (projectToReopen == "nostartup") {
     setEmptyStateForStartup();
   } else if (platform::fileExists(projectToReopen)) {

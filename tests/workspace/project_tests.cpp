@@ -23,6 +23,7 @@ using Cells = std::vector<std::string>;
 
 namespace {
 int stopAtCall = 0, callsSeen = 0;  // set in a child process only
+int stopAtWriteAfterRecord = 0;     // likewise: the stop counted from the record's arrival on disk
 void countCall() {
   if (stopAtCall > 0 && ++callsSeen == stopAtCall) _exit(7);
 }
@@ -33,6 +34,9 @@ void countCall() {
 extern "C" int rename(const char* from, const char* to) noexcept {
   static const auto real = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"));
   const int result = real(from, to);
+  const std::string target = to;
+  if (stopAtWriteAfterRecord > 0 && target.size() > 8 && target.compare(target.size() - 8, 8, ".journal") == 0)
+    stopAtCall = callsSeen + 1 + stopAtWriteAfterRecord;
   countCall();
   return result;
 }
@@ -634,6 +638,200 @@ TEST_F(ProjectTest, AnOpenAfterASaveStoppedAtAnyStepShowsOneWholeProject) {
     EXPECT_TRUE(mixed) << "no stop came between the first file and the last";
   }
   chmod(path("stopped").c_str(), 0755);
+}
+
+// A save cut short at any step is finished however the project is reached next: opened through a link to
+// its folder or by the folder's real path, or at a start of the program on another project; a new name
+// cut short is finished at the start that reopens it. Every set on disk is then the whole old project (for
+// a new name: no project) or the whole new one, and leaves nothing beside it.
+TEST_F(ProjectTest, ASaveCutShortIsFinishedUnderAnyNameAndAtEveryStart) {
+  for (const char* folder : {"stopped", "fresh", "third"}) fs::create_directory(path(folder));
+  fs::create_directory_symlink(path("stopped"), path("linked"));
+  makeProject();
+  saveAs("third/level");
+  saveAs("stopped/level");
+  const auto files = [&](const std::string& base) {
+    std::vector<std::string> bytes;
+    for (const char* ext : {"prj", "bmp", "vid"})
+      bytes.push_back(fs::exists(base + ext) ? readText(base + ext) : "<none>");
+    return bytes;
+  };
+  const std::vector<std::string> old = files(path("stopped/level."));
+  for (int i = 3; i < 40; ++i) frm->imagelist1.add(frm->imagelist1.image(i % 3));
+  frm->grdImage.setCell(3, 1, "39");
+  frm->tlbSave.click();
+  const std::vector<std::string> grown = files(path("stopped/level."));
+  fs::copy(path("stopped"), path("stopped-new"));
+  const std::vector<std::string> none(3, "<none>");
+  const std::string journal = std::string(std::getenv("XDG_CACHE_HOME")) + "/Halvorn/tlwkproj";
+  const auto recorded = [&] {
+    if (fs::exists(journal))
+      for (const auto& e : fs::directory_iterator(journal))
+        if (e.path().extension() == ".journal") return true;
+    return false;
+  };
+  const struct {
+    const char* what;
+    std::string saved, next;  // the project saved, and how it is reached next
+    bool start;               // next: started with it recorded for reopening, else opened
+    bool isNew;               // the save gives the project a new name: its old state is no project
+  } cases[] = {
+      {"saved through a link, opened by the real path", "linked/level.prj", "stopped/level.prj", false, false},
+      {"saved by the real path, opened through a link", "stopped/level.prj", "linked/level.prj", false, false},
+      {"saved under another name, started on a third", "stopped/level.prj", "third/level.prj", true, false},
+      {"a new name, started on it", "fresh/new.prj", "fresh/new.prj", true, true},
+  };
+  for (const auto& c : cases) {
+    bool mixed = false;
+    const std::string base = path(c.isNew ? "fresh/new." : "stopped/level.");
+    for (int stop = 1;; ++stop) {
+      SCOPED_TRACE(testing::Message() << c.what << ", stopped at step " << stop);
+      for (const char* ext : {"prj", "bmp", "vid"}) fs::remove(path("fresh/new.") + ext);
+      int i = 0;
+      for (const char* ext : {"prj", "bmp", "vid"}) writeText(path("stopped/level.") + ext, old[i++]);
+      open(path("stopped-new/level.prj"));
+      frm->projectName = path(c.saved);
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        stopAtCall = stop;
+        frm->tlbSave.click();
+        _exit(0);
+      }
+      int status = 0;
+      waitpid(child, &status, 0);
+      ASSERT_TRUE(WIFEXITED(status)) << status;
+      const std::vector<std::string> before = files(base);
+      mixed |= before != (c.isNew ? none : old) && before != grown;
+      const bool finishes = recorded();
+      ui.clear();
+      if (c.start) {
+        writeConf("Startup=" + path(c.next) + "\n");
+        // A new name whose save never reached its record is no project: the start asks where it went.
+        if (c.isNew && !finishes && !fs::exists(path("fresh/new.prj"))) ui.answerMessage(platform::mrNo);
+        start();
+      } else {
+        frm->tlbNew.click();
+        open(path(c.next));
+      }
+      const std::vector<std::string> after = files(base);
+      EXPECT_TRUE(after == grown || after == (c.isNew ? none : old)) << "a mix";
+      if (finishes) EXPECT_EQ(after, grown);
+      EXPECT_FALSE(recorded());
+      if (c.next != "third/level.prj") {
+        EXPECT_EQ(frm->imagelist1.count(), after == grown ? 40 : c.isNew ? 0 : 3);
+      }
+      for (const auto& e : fs::directory_iterator(fs::path(base).parent_path()))
+        if (!c.start || c.isNew) EXPECT_EQ(e.path().extension() == ".saving", false) << e.path();
+      if (WEXITSTATUS(status) == 0) break;
+    }
+    EXPECT_TRUE(mixed) << c.what << ": no stop came between the first file and the last";
+  }
+}
+
+// A save cut short that cannot be finished, because a file it must write was made read-only, refuses the
+// Open with the project, the file and why; the work space stays as it was, and Open works once the
+// file may be written again.
+TEST_F(ProjectTest, AnOpenOfASaveThatCannotBeFinishedSaysWhyAndOpensNothing) {
+  fs::create_directory(path("shared"));
+  makeProject();
+  saveAs("shared/level");
+  frm->imagelist1.add(frm->imagelist1.image(0));
+  chmod(path("shared").c_str(), 0555);  // written in place
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    stopAtWriteAfterRecord = 1;  // the first in-place write done, the rest waiting in the record
+    frm->tlbSave.click();
+    _exit(0);
+  }
+  waitpid(child, nullptr, 0);
+  chmod(path("shared/level.bmp").c_str(), 0444);
+  frm->tlbNew.click();
+  ui.clear();
+  ui.answerFile(path("shared/level.prj")).acknowledge();
+  frm->tlbOpen.click();
+  ASSERT_EQ(ui.messages().size(), 1u);
+  const std::string text = ui.messages().front();
+  for (const std::string& part : {"The last save of \"" + path("shared/level.prj") + "\" was cut short",
+                                  path("shared/level.bmp") + "\": Permission denied"})
+    EXPECT_NE(text.find(part), std::string::npos) << text;
+  EXPECT_EQ(frm->imagelist1.count(), 0);
+  EXPECT_EQ(frm->projectName, "");
+  chmod(path("shared/level.bmp").c_str(), 0644);
+  ui.clear();
+  open(path("shared/level.prj"));
+  EXPECT_TRUE(ui.messages().empty());
+  EXPECT_EQ(frm->imagelist1.count(), 4);
+  chmod(path("shared").c_str(), 0755);
+}
+
+// Export and Save tile as bitmap into a folder that takes no new files write in place; stopped after any
+// write, the file is the old one or the new one once it is next read or the program starts again.
+TEST_F(ProjectTest, AnExportOrATileWrittenInPlaceIsWholeAfterAKillAtAnyWrite) {
+  // A 1920 x 1920 sheet takes several writes; a start forgets the work, which is made again.
+  const auto prepare = [&] {
+    if (frm->imagelist1.count() > 0) return;
+    addTiles(2);
+    frm->grdImage.setColCount(60);
+    frm->grdImage.setRowCount(60);
+    for (int r = 0; r < 60; ++r)
+      for (int c = 0; c < 60; ++c) frm->grdImage.setCell(c, r, std::to_string((r + c) % 2));
+  };
+  fs::create_directory(path("shared"));
+  const std::string out = path("shared/out.bmp");
+  const struct {
+    const char* what;
+    platform::MenuItem tlwk::TfrmMain::*command;
+    bool readNext;  // the next thing is a read of the file (Add), else a start
+    bool severalWrites;
+  } cases[] = {{"export, then a start", &tlwk::TfrmMain::mnuFile_Export, false, true},
+               {"tile save, then a read", &tlwk::TfrmMain::mnuTiles_Save, true, false}};
+  for (const auto& c : cases) {
+    prepare();
+    chmod(path("shared").c_str(), 0755);
+    const std::string oldBytes = readText(bitmapFile("shared/out.bmp", 32, 32));
+    ui.answerFile(out);
+    (frm.get()->*c.command).click();
+    const std::string newBytes = readText(out);
+    ASSERT_NE(newBytes, oldBytes);
+    bool torn = false;
+    for (int stop = 1;; ++stop) {
+      SCOPED_TRACE(testing::Message() << c.what << ", stopped at write " << stop);
+      prepare();
+      chmod(path("shared").c_str(), 0755);
+      writeText(out, oldBytes);
+      chmod(path("shared").c_str(), 0555);
+      ui.clear();
+      ui.answerFile(out);
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        stopAtCall = stop;
+        (frm.get()->*c.command).click();
+        _exit(0);
+      }
+      int status = 0;
+      waitpid(child, &status, 0);
+      ASSERT_TRUE(WIFEXITED(status)) << status;
+      ui.clear();
+      const std::string left = readText(out);
+      torn |= left != oldBytes && left != newBytes;
+      if (c.readNext) {
+        ui.answerFile(out);
+        frm->mnuTiles_Add.click();
+        EXPECT_TRUE(ui.messages().empty()) << ui.messages().front();
+      } else {
+        writeConf("Startup=nostartup\n");
+        start();
+      }
+      const std::string now = readText(out);
+      EXPECT_TRUE(now == oldBytes || now == newBytes) << "a torn file";
+      if (WEXITSTATUS(status) == 0) break;
+    }
+    EXPECT_EQ(torn, c.severalWrites) << c.what << ": whether a stop came inside the write";
+  }
+  chmod(path("shared").c_str(), 0755);
 }
 
 // What a killed save left goes at the next save, beside every file the project has, the frame strip too
