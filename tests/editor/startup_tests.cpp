@@ -1,4 +1,7 @@
+#include <dlfcn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -10,6 +13,20 @@
 using platform::PixelFormat;
 using platform::rgb;
 using testing_support::CallKind;
+
+namespace {
+int stopAtWrite = 0, writesSeen = 0;  // set in a child process only
+}  // namespace
+
+// The writes of a file's contents, whichever code runs them: the process stops after the chosen one, as a
+// kill there would.
+extern "C" ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) {
+  static const auto real =
+      reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(dlsym(RTLD_NEXT, "pwrite"));
+  const ssize_t result = real(fd, data, size, offset);
+  if (stopAtWrite > 0 && ++writesSeen == stopAtWrite) _exit(7);
+  return result;
+}
 
 namespace {
 std::vector<bool> fileItemsShown(const pxwk::TfrmMain& f) {
@@ -99,6 +116,51 @@ TEST_F(EditorTest, TheWriteBackIntoAReadOnlyFolderWritesTheWritableFileInPlace) 
   EXPECT_TRUE(ui.calls().empty()) << "no \"Error: Unable to Save File\"";
   EXPECT_EQ(platform::loadBmpFile(tile).pixel(3, 4), rgb(0, 0, 255));
   EXPECT_EQ(std::distance(fs::directory_iterator(scratch() + "shared"), {}), 1);
+}
+
+// A write-back in place stopped after any write leaves the old file or the new one, whole, once the editor
+// starts again.
+TEST_F(EditorTest, AWriteBackInPlaceStoppedAtAnyWriteIsWholeAtTheNextStart) {
+  fs::create_directories(scratch() + "shared");
+  const std::string tile = bitmapFile("shared/tile.bmp", 1000, 700, PixelFormat::pf24bit,
+                                      [](int x, int y) { return rgb(x, y, x ^ y); });
+  const std::string oldBytes = bytesOf(tile);
+  const auto edit = [&] {
+    start({tile});
+    for (int y = 0; y < 700; y += 3) frm->editWorkingImage().setPixel(y, y, rgb(0, 0, 255));
+  };
+  chmod((scratch() + "shared").c_str(), 0555);
+  edit();
+  frm->close();
+  const std::string newBytes = bytesOf(tile);
+  ASSERT_NE(newBytes, oldBytes);
+  bool torn = false;
+  for (int stop = 1;; ++stop) {
+    SCOPED_TRACE(testing::Message() << "stopped at write " << stop);
+    chmod((scratch() + "shared").c_str(), 0755);
+    std::ofstream(tile, std::ios::binary | std::ios::trunc) << oldBytes;
+    chmod((scratch() + "shared").c_str(), 0555);
+    edit();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      stopAtWrite = stop;
+      frm->close();
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    const std::string left = bytesOf(tile);
+    torn |= left != oldBytes && left != newBytes;
+    start();
+    const std::string now = bytesOf(tile);
+    EXPECT_TRUE(now == oldBytes || now == newBytes) << "a torn file";
+    if (WEXITSTATUS(status) == 0) break;
+  }
+  EXPECT_TRUE(torn) << "no stop came inside the write";
+  chmod((scratch() + "shared").c_str(), 0755);
+  EXPECT_TRUE(ui.calls().empty());
 }
 
 TEST_F(EditorTest, ClosingWritesNothingOutsideTileMode) {
