@@ -8,6 +8,8 @@ using platform::MsgButtons;
 using platform::MsgType;
 
 namespace {
+constexpr const char* kNothingToSave = "There is nothing to save..";
+
 // Where a save keeps the record that carries it across a kill or a crash.
 std::string journalFolder() { return platform::userCachePath("Halvorn", "tlwkproj"); }
 
@@ -76,7 +78,7 @@ void TfrmMain::mnuFile_SaveClick() { saveProject(); }
 
 TfrmMain::SaveOutcome TfrmMain::saveProject() {
   if (imagelist1.count() == 0) {
-    platform::messageDlg("There is nothing to save..", MsgType::Information, MsgButtons::Ok);
+    platform::messageDlg(kNothingToSave, MsgType::Information, MsgButtons::Ok);
     return SaveOutcome::Refused;
   }
   if (projectName.empty()) return saveProjectAs();
@@ -113,7 +115,7 @@ void TfrmMain::mnuFile_SaveAsClick() { saveProjectAs(); }
 
 TfrmMain::SaveOutcome TfrmMain::saveProjectAs() {
   if (imagelist1.count() == 0) {
-    platform::messageDlg("There is nothing to save..", MsgType::Information, MsgButtons::Ok);
+    platform::messageDlg(kNothingToSave, MsgType::Information, MsgButtons::Ok);
     return SaveOutcome::Refused;
   }
   // What a load would refuse is refused before a name is asked for.
