@@ -270,6 +270,12 @@ class TfrmMain : public platform::Form {
   void buildAnimationPanel();
   void bindAnimationHandlers();
   void bindFileHandlers();
+  // How a save ended: its files written, its name dialog cancelled, or refused with a message before a
+  // byte was written. A save that fails while writing throws.
+  enum class SaveOutcome { Saved, Cancelled, Refused };
+  // Save Project and Save Project As; the commands' handlers run them and drop the outcome.
+  SaveOutcome saveProject();
+  SaveOutcome saveProjectAs();
   // The Open Project command; false when its dialog was cancelled.
   bool openProjectChosen();
   // The animation's empty state: no frames, blank view, stopped, record and loop off.

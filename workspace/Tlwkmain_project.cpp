@@ -1,5 +1,3 @@
-#include <exception>
-
 #include "platform/core/BmpFile.h"
 #include "platform/core/FileReplacement.h"
 #include "platform/core/Files.h"
@@ -11,6 +9,8 @@ using platform::MsgButtons;
 using platform::MsgType;
 
 namespace {
+constexpr const char* kNothingToSave = "There is nothing to save..";
+
 // A project's save is refused without a cache folder to keep its record in.
 std::string requiredJournalFolder() { return platform::userCachePath("Halvorn", "tlwkproj"); }
 
@@ -91,17 +91,18 @@ bool TfrmMain::saveRefused() {
   return why.has_value();
 }
 
-void TfrmMain::mnuFile_SaveClick() {
+void TfrmMain::mnuFile_SaveClick() { saveProject(); }
+
+TfrmMain::SaveOutcome TfrmMain::saveProject() {
   if (imagelist1.count() == 0) {
-    platform::messageDlg("There is nothing to save..", MsgType::Information, MsgButtons::Ok);
-    return;
+    platform::messageDlg(kNothingToSave, MsgType::Information, MsgButtons::Ok);
+    return SaveOutcome::Refused;
   }
-  if (projectName.empty()) {
-    mnuFile_SaveAsClick();
-    return;
-  }
+  if (projectName.empty()) return saveProjectAs();
   // What a load would refuse is refused before a byte is written.
-  if (!saveRefused()) writeProject();
+  if (saveRefused()) return SaveOutcome::Refused;
+  writeProject();
+  return SaveOutcome::Saved;
 }
 
 void TfrmMain::writeProject() {
@@ -127,18 +128,20 @@ void TfrmMain::writeProject() {
   StatusBar.setPanelText(2, "Project: " + projectName);
 }
 
-void TfrmMain::mnuFile_SaveAsClick() {
+void TfrmMain::mnuFile_SaveAsClick() { saveProjectAs(); }
+
+TfrmMain::SaveOutcome TfrmMain::saveProjectAs() {
   if (imagelist1.count() == 0) {
-    platform::messageDlg("There is nothing to save..", MsgType::Information, MsgButtons::Ok);
-    return;
+    platform::messageDlg(kNothingToSave, MsgType::Information, MsgButtons::Ok);
+    return SaveOutcome::Refused;
   }
   // What a load would refuse is refused before a name is asked for.
-  if (saveRefused()) return;
+  if (saveRefused()) return SaveOutcome::Refused;
   std::string name;
   do {
     accepted = true;
     cdlSaveFile.setFileName(projectName);
-    if (!cdlSaveFile.execute()) return;
+    if (!cdlSaveFile.execute()) return SaveOutcome::Cancelled;
     name = withProjectExtension(cdlSaveFile.fileName());
     const std::string base = projectBaseName(name);
     // Only No declines: a question closed without an answer accepts.
@@ -151,6 +154,7 @@ void TfrmMain::mnuFile_SaveAsClick() {
   } while (!accepted);
   projectName = name;
   writeProject();  // judged before the name was asked for
+  return SaveOutcome::Saved;
 }
 
 void TfrmMain::mnuFile_CloseClick() {
@@ -158,18 +162,12 @@ void TfrmMain::mnuFile_CloseClick() {
     platform::messageDlg("There is nothing to close..", MsgType::Information, MsgButtons::Ok);
     return;
   }
+  // Only Yes saves: No, or the box closed without an answer, clears the work unsaved.
   if (platform::messageDlg("Save any changes before closing file?", MsgType::Information, MsgButtons::YesNo) ==
       platform::mrYes) {
-    // However the save goes, the workspace is cleared afterwards.
-    std::exception_ptr failed;
-    try {
-      mnuFile_SaveClick();
-    } catch (...) {
-      failed = std::current_exception();
-    }
-    ClearWorkspace();
-    if (failed) std::rethrow_exception(failed);
-    return;
+    // The work goes only once the save kept it or the user cancelled its name dialog: a refused save keeps
+    // it, and one that fails throws past the clearing to the error box.
+    if (saveProject() == SaveOutcome::Refused) return;
   }
   ClearWorkspace();
 }

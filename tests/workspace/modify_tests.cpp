@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <chrono>
+#include <functional>
 
 #include "platform/core/Files.h"
 #include "platform/core/Process.h"
@@ -158,13 +159,42 @@ TEST_F(ModifyTest, AProgramFolderNobodyMayWriteSendsTheTileThroughTheUsersCacheF
   EXPECT_EQ(frm->imagelist1.image(0).pixel(0, 0), rgb(0, 255, 255));
 }
 
-TEST_F(ModifyTest, ATileFileGoneAtTheReadBackEndsWithTheErrorBox) {
+// The tile file's road fails at either end: a file that cannot be written starts no editor (none is
+// scripted, so a start fails the test), and one gone at the read-back changes nothing. The error box
+// reports each, and the tile stays as it was.
+TEST_F(ModifyTest, ATileFileThatCannotBeWrittenOrReadBackEndsWithTheErrorBoxAndTheTileAsItWas) {
   addTiles(1);
-  installAt(home() + "/prog/");
-  ui.answerProcess([](const Args& argv) { fs::remove(argv.at(1)); }).acknowledge();
-  frm->mnuTiles_Modify.click();
-  EXPECT_EQ(ui.callsOf(CallKind::Exception).size(), 1u);
-  EXPECT_EQ(frm->imagelist1.image(0).pixel(0, 0), tileColor(0));
+  const std::string folder = home() + "/prog/";
+  installAt(folder);
+  const std::string tileFile = tileFileIn(folder);
+  const struct {
+    const char* what;
+    std::function<void()> script;
+    std::string error;  // how the error box's text begins
+  } cases[] = {
+      {"not written",
+       [&] {
+         fs::create_directory(tileFile);  // a folder where the file goes: no file can replace it
+         ui.acknowledge();
+       },
+       "Cannot write \"" + tileFile + "\""},
+      {"gone at the read-back",
+       [&] { ui.answerProcess([](const Args& argv) { fs::remove(argv.at(1)); }).acknowledge(); },
+       "Cannot read \"" + tileFile + "\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(tileFile);
+    ui.clear();
+    c.script();
+    frm->mnuTiles_Modify.click();
+    EXPECT_TRUE(ui.scriptUsedUp());
+    const auto errors = ui.callsOf(CallKind::Exception);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text.rfind(c.error, 0), 0u) << errors[0].text;
+    EXPECT_EQ(frm->imagelist1.image(0).pixel(0, 0), tileColor(0));
+    EXPECT_EQ(frm->imagelist1.count(), 1);
+  }
 }
 
 TEST_F(ModifyTest, HelpStartsTheViewerWithTheHelpFileUnquotedAndWaits) {

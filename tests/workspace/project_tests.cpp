@@ -228,21 +228,84 @@ TEST_F(ProjectTest, NothingToSaveOrCloseIsSaidAndWritesNothing) {
   EXPECT_EQ(ui.calls()[0].type, platform::MsgType::Information);
 }
 
-TEST_F(ProjectTest, CloseAsksToSaveAndClearsTheWorkspaceWhateverTheSaveDid) {
-  addTiles(2);
-  ui.answerMessage(mrYes).answerFile(std::nullopt);
-  frm->tlbClose.click();
-  EXPECT_EQ(ui.messages().front(), "Save any changes before closing file?");
-  EXPECT_EQ(frm->imagelist1.count(), 0);
-  EXPECT_TRUE(fs::is_empty(scratch()) || !fs::exists(path("level.prj")));
+// Close clears the work only once the save that Yes runs has kept it, or the user let it go: Cancel in the
+// name dialog of an untitled project, or the question closed without an answer, which saves nothing. A save
+// refused before its first byte, or one that fails while it writes, ends Close with the work all there.
+TEST_F(ProjectTest, CloseClearsOnlyWorkItsSaveKeptOrTheUserLetGo) {
+  const std::string question = "Save any changes before closing file?";
+  const std::string refusal =
+      "The frame strip cannot hold 4101 frames of 1 x 1 pixels that load at the tile size, 32 x 32 pixels; "
+      "delete frames to leave at most 4100..";
+  const std::string cannotWrite = "Cannot write \"" + path("gone/level.");
+  // Each case's work is makeProject's, then named, or made to refuse or fail its save.
+  int named = 0;
+  const auto untitled = [] {};
+  const auto titled = [&] { saveAs("level" + std::to_string(++named)); };
+  const auto refusing = [&] {
+    titled();
+    frm->AniImageList.setSize(1, 1);  // one-pixel frames, which a load pads to 32 x 32 with white
+    for (int i = 0; i < 4101; ++i) frm->AniImageList.add(platform::Bitmap(1, 1));
+  };
+  const auto failing = [&] {
+    fs::create_directory(path("gone"));
+    saveAs("gone/level");
+    fs::remove_all(path("gone"));
+  };
+  const auto ok = [&] { ui.answerMessage(mrOk); };
+  const auto errorBox = [&] { ui.acknowledge(); };
+  const auto cancel = [&] { ui.answerFile(std::nullopt); };
+  const auto nothing = [] {};
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    platform::ModalResult answer;
+    std::function<void()> script;  // what the save asks
+    bool cleared, saved;           // saved: the project file holds the change made since its last save
+    Cells boxes;                   // the message boxes shown
+    std::string error;             // how the error box's text begins; empty: no error box
+  } cases[] = {
+      {"a refused save", refusing, mrYes, ok, false, false, {question, refusal}, ""},
+      {"a failed save", failing, mrYes, errorBox, false, false, {question}, cannotWrite},
+      {"a cancelled Save As", untitled, mrYes, cancel, true, false, {question}, ""},
+      {"a good save", titled, mrYes, nothing, true, true, {question}, ""},
+      {"a question closed unanswered", titled, platform::mrCancel, nothing, true, false, {question}, ""},
+  };
+  const auto work = [&] {
+    return Cells{std::to_string(frm->imagelist1.count()),
+                 std::to_string(frm->AniImageList.count()),
+                 frm->grdImage.cell(0, 0),
+                 frm->grdImage.cell(1, 1),
+                 frm->grdImage.cell(3, 0),
+                 frm->grdImage.visible() ? "shown" : "hidden",
+                 frm->projectName,
+                 frm->StatusBar.panelText(2)};
+  };
+  const Cells empty = {"0", "0", "", "", "", "hidden", "", "Project: No file name"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    start();
+    makeProject();
+    c.make();
+    frm->grdImage.setCell(3, 0, "0");  // a change since the last save
+    const Cells before = work();
+    const std::string file = frm->projectName;
+    ui.clear();
+    ui.answerMessage(c.answer);
+    c.script();
+    frm->tlbClose.click();
 
-  addTiles(2);
-  saveAs("closing");
-  frm->grdImage.setCell(0, 0, "1");
-  ui.answerMessage(platform::mrCancel);
-  frm->mnuFile_Close.click();
-  EXPECT_EQ(frm->imagelist1.count(), 0);
-  EXPECT_EQ(readText(path("closing.prj")).find("\r\n1\r\n"), std::string::npos) << "only Yes saves";
+    EXPECT_TRUE(ui.scriptUsedUp());
+    EXPECT_EQ(work(), c.cleared ? empty : before);
+    EXPECT_EQ(readText(file).find("\r\n1\r\n\r\n\r\n0\r\n") != std::string::npos, c.saved) << file;
+    Cells boxes;
+    for (const auto& call : ui.callsOf(CallKind::Message)) boxes.push_back(call.text);
+    EXPECT_EQ(boxes, c.boxes);
+    const auto errors = ui.callsOf(CallKind::Exception);
+    ASSERT_EQ(errors.size(), c.error.empty() ? 0u : 1u);
+    if (!errors.empty()) {
+      EXPECT_EQ(errors[0].text.rfind(c.error, 0), 0u) << errors[0].text;
+    }
+  }
 }
 
 TEST_F(ProjectTest, KeyLinesAreReadByPositionAndCellsAsTheyStand) {
