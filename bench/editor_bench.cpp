@@ -352,7 +352,7 @@ BENCHMARK(BM_EditorStep1000x1000)
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::Application app(argc, argv);
+  platform::Application app(argc, argv, platform::realServices());
   app.setTitle("Pixandra");
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

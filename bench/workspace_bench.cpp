@@ -84,8 +84,8 @@ class BenchServices : public platform::QtServices {
     if (r.title == "Save Bitmap File") return sheetPath() + ".export.bmp";
     return sheetPath();
   }
-  platform::ModalResult showModal(platform::Form& form) override {
-    auto& dlg = static_cast<tlwk::TfrmImport&>(form);
+  platform::ModalResult showModal(platform::ModalWindow& window) override {
+    auto& dlg = static_cast<tlwk::TfrmImport&>(window);
     if (openDialog) {
       const PeakMemory peak;
       const auto start = Clock::now();
@@ -348,7 +348,7 @@ int main(int argc, char** argv) {
     }
   }
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  platform::Application app(argc, argv);
+  platform::Application app(argc, argv, platform::realServices());
   app.setTitle("Tessaly");
   ensureSheet();
   benchmark::Initialize(&argc, argv);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tools/check-layers on a small tree of its own: every include against the layer map, platform/'s own layers
 # included, is reported, however it is written (from the root, or relative to the including file), and a tree
-# that keeps to the map passes.
+# that keeps to the map passes. A Qt-free library that reaches platform/'s Qt layers through its headers is
+# reported too.
 # Usage: tests/layers_tests.sh
 set -euo pipefail
 check=$(cd "$(dirname "$0")/.." && pwd)/tools/check-layers
@@ -24,6 +25,15 @@ printf '#include "platform/qtbase/QtSupport.h"\n#include "platform/core/Files.h"
 printf '#include "../controls/Form.h"\n#include "QtServices.h"\n' >"$tree/platform/dialogs/QtServices.cpp"
 printf '#include "../platform/core/Files.h"\n#include "About.h"\n' >"$tree/components/About.cpp"
 printf '#include "components/About.h"\n#include "./Tiles.h"\n#include <string>\n' >"$tree/workspace/Tiles.cpp"
+# The libraries as the CMakeLists make them: only platform_core and those of tessaly_core_library are Qt-free.
+printf 'add_library(platform_core STATIC core/Files.cpp)\nadd_library(platform STATIC qtbase/QtSupport.cpp)\n' \
+  >"$tree/platform/CMakeLists.txt"
+printf '%s\n' 'tessaly_core_library(editor_rules  # the rules (no window)' '  Rules.cpp' ')' \
+  'add_library(editor_lib STATIC Window.cpp)' >"$tree/editor/CMakeLists.txt"
+printf '#include "platform/core/Files.h"\n' >"$tree/editor/Cell.h"
+printf '#include "Cell.h"\n' >"$tree/editor/Rules.h"
+printf '#include "editor/Rules.h"\n' >"$tree/editor/Rules.cpp"
+printf '#include "editor/Cell.h"\n' >"$tree/editor/Window.cpp"
 "$check" "$tree" >/dev/null || fail "a tree that keeps to the layer map is refused: $("$check" "$tree")"
 
 # Each line: the including file, the include, the rule it breaks.
@@ -53,4 +63,15 @@ platform/Bad.cpp|#include <vector>|platform/ has a source outside core/, qtbase/
 editor/Bad.cpp|#include <QPainter>|only platform/ includes Qt headers
 editor/Bad.cpp|#include <QtGui/QImage>|only platform/ includes Qt headers
 CASES
+# Each include keeps to the map, but the rules' library reaches platform/controls/ two headers down; the
+# window's library, which has Qt, may.
+printf '#include "platform/controls/Form.h"\n' >"$tree/editor/Cell.h"
+out=$("$check" "$tree") && fail "a Qt-free library that includes platform/controls/ through its headers passes"
+rule='a Qt-free library includes platform/qtbase/, controls/ or dialogs/:'
+chain='editor/Cell.h:1:#include "platform/controls/Form.h"'
+chain+=' (editor_rules: editor/Rules.cpp -> editor/Rules.h -> editor/Cell.h)'
+grep -qF "$rule" <<<"$out" && grep -qF "$chain" <<<"$out" ||
+  fail "the chain from the rules' library to platform/controls/ is not reported: $out"
+! grep -qF editor_lib <<<"$out" || fail "a library with Qt is held to the Qt-free rule: $out"
+
 echo "The layer check reports every include against the map and platform/'s layers, relative ones included."

@@ -25,8 +25,9 @@ struct Application::Impl {
   std::unique_ptr<QApplication> qapp;
 };
 
-Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
+Application::Application(int& argc, char** argv, Services& services) : impl_(std::make_unique<Impl>()) {
   if (theApplication) throw std::logic_error("one application per process");
+  registerServices(&services);
   // Taken before Qt removes the options it knows from argv.
   for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
   if (!QApplication::instance()) impl_->qapp = std::make_unique<QApplication>(argc, argv);
@@ -35,7 +36,10 @@ Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(
   theApplication = this;
 }
 
-Application::~Application() { theApplication = nullptr; }
+Application::~Application() {
+  registerServices(nullptr);
+  theApplication = nullptr;
+}
 
 Application& Application::instance() {
   if (!theApplication) throw std::logic_error("no application");

@@ -6,15 +6,18 @@
 #include <vector>
 
 #include "platform/core/Bitmap.h"
+#include "platform/qtbase/Services.h"
 
 namespace platform {
 
 class Form;
 
-// The application object: title, message loop, screen facts. One per process.
+// The application object: title, message loop, screen facts. One per process. It is made with the
+// program's services, the real ones over Qt, and registers them for as long as it lives: every box, dialog
+// and process start goes to them unless a test installs its own.
 class Application {
  public:
-  Application(int& argc, char** argv);
+  Application(int& argc, char** argv, Services& services);
   ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;

@@ -18,7 +18,7 @@ class FormWidget;
 class MainMenu;
 
 // A window. Its client area has the size the program gives; the main menu sits above it.
-class Form : public Container {
+class Form : public Container, public ModalWindow {
  public:
   Form();
   ~Form() override;
@@ -64,7 +64,7 @@ class Form : public Container {
   // Called after the window has closed (the message loop of the main form listens here).
   void whenClosed(std::function<void()> hook) { closedHook_ = std::move(hook); }
   // The modal loop behind showModal, for the real dialog service.
-  ModalResult runModalLoop();
+  ModalResult runModalLoop() override;
 
   std::function<void()> OnActivate;
   std::function<void(CloseAction&)> OnClose;

@@ -5,6 +5,7 @@
 
 #include "platform/controls/Control.h"
 #include "platform/core/Bitmap.h"
+#include "platform/core/GridCoord.h"
 
 namespace platform {
 
@@ -16,12 +17,6 @@ struct ShiftState {
   bool shift = false, ctrl = false, alt = false;
   bool left = false, right = false, middle = false;
   bool doubleClick = false;
-};
-
-// A cell position; (-1, -1) names no cell.
-struct GridCoord {
-  int col = -1, row = -1;
-  bool operator==(const GridCoord&) const = default;
 };
 
 // A grid of cells of one default size without fixed rows or columns. It paints its background, grid

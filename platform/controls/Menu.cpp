@@ -86,6 +86,6 @@ PopupMenu::PopupMenu() : menu_(new QMenu()) {}
 
 PopupMenu::~PopupMenu() { delete menu_; }
 
-void PopupMenu::popup(int screenX, int screenY) { services().popup(*this, screenX, screenY); }
+void PopupMenu::popup(int screenX, int screenY) { services().popup(*menu_, screenX, screenY); }
 
 }  // namespace platform

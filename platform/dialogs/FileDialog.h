@@ -3,23 +3,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/qtbase/Services.h"
+
 namespace platform {
-
-enum class FileDialogKind { Open, Save };
-
-// What a program sets on an open or save dialog before showing it.
-struct FileDialogRequest {
-  FileDialogKind kind = FileDialogKind::Open;
-  std::string title;       // empty: the platform's default title
-  std::string filter;      // "Bitmaps (*.bmp)|*.bmp|Any File|*.*"
-  int filterIndex = 1;     // 1-based
-  std::string defaultExt;  // without the dot
-  std::string initialDir;
-  std::string fileName;
-  bool fileMustExist = false;
-  bool pathMustExist = false;
-  bool preview = false;  // a picture dialog that shows the selected bitmap
-};
 
 // An open or save dialog component: keeps its settings and the last chosen file name.
 class FileDialog {

@@ -28,8 +28,6 @@
 #include <QUrl>
 
 #include "platform/controls/Application.h"
-#include "platform/controls/Form.h"
-#include "platform/controls/Menu.h"
 #include "platform/core/BmpFile.h"
 #include "platform/dialogs/FileDialog.h"
 #include "platform/qtbase/QtSupport.h"
@@ -285,11 +283,9 @@ std::optional<Color> QtServices::colorDialog(Color initial) {
   return rgb(c.red(), c.green(), c.blue());
 }
 
-ModalResult QtServices::showModal(Form& form) { return form.runModalLoop(); }
+ModalResult QtServices::showModal(ModalWindow& window) { return window.runModalLoop(); }
 
-void QtServices::popup(PopupMenu& menu, int screenX, int screenY) {
-  menu.menu()->popup(QPoint(screenX, screenY));
-}
+void QtServices::popup(QMenu& menu, int screenX, int screenY) { menu.popup(QPoint(screenX, screenY)); }
 
 int QtServices::createProcess(const std::string& commandLine) { return spawnProcess(commandLine); }
 

@@ -22,14 +22,17 @@ class QtServices : public Services {
   std::optional<std::string> inputBox(const std::string& caption, const std::string& prompt,
                                       const std::string& value) override;
   std::optional<Color> colorDialog(Color initial) override;
-  ModalResult showModal(Form& form) override;
-  void popup(PopupMenu& menu, int screenX, int screenY) override;
+  ModalResult showModal(ModalWindow& window) override;
+  void popup(QMenu& menu, int screenX, int screenY) override;
   int createProcess(const std::string& commandLine) override;
   bool waitForProcess(int pid, std::uint32_t timeLimitMs) override;
   void terminateProcess(int pid) override;
   void startProgram(const std::string& commandLine) override;
   bool shellOpen(const std::string& url) override;
 };
+
+// The real services, which each program hands down at start: one for the whole process.
+Services& realServices();
 
 // Qt name filters from a "text|patterns|text|patterns" filter; "*.*" and "*.exe" become "*".
 std::vector<std::string> qtNameFilters(const std::string& filter);

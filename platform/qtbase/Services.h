@@ -6,17 +6,41 @@
 #include "platform/core/Color.h"
 #include "platform/core/Process.h"
 
-namespace platform {
+class QMenu;
 
-class Form;
-class PopupMenu;
-struct FileDialogRequest;
+namespace platform {
 
 enum class MsgType { Warning, Error, Information, Confirmation };
 enum class MsgButtons { Ok, YesNo };
 
 // Button values as the programs compare them; closing a box without an answer gives mrCancel.
 enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+
+enum class FileDialogKind { Open, Save };
+
+// What a program sets on an open or save dialog before showing it.
+struct FileDialogRequest {
+  FileDialogKind kind = FileDialogKind::Open;
+  std::string title;       // empty: the platform's default title
+  std::string filter;      // "Bitmaps (*.bmp)|*.bmp|Any File|*.*"
+  int filterIndex = 1;     // 1-based
+  std::string defaultExt;  // without the dot
+  std::string initialDir;
+  std::string fileName;
+  bool fileMustExist = false;
+  bool pathMustExist = false;
+  bool preview = false;  // a picture dialog that shows the selected bitmap
+};
+
+// A window that runs its own modal loop, until its modal result is set; the service decides whether the
+// loop runs or a scripted answer stands in for it.
+class ModalWindow {
+ public:
+  virtual ModalResult runModalLoop() = 0;
+
+ protected:
+  ~ModalWindow() = default;
+};
 
 // Everything that waits for the user or reaches outside the program goes through one service, so tests
 // can script the answers and see every call.
@@ -37,10 +61,10 @@ class Services {
                                               const std::string& value) = 0;
   // The colour dialog, starting at a colour; the chosen colour, or nothing on Cancel.
   virtual std::optional<Color> colorDialog(Color initial) = 0;
-  // Shows one of our own forms modally and answers its modal result.
-  virtual ModalResult showModal(Form& form) = 0;
+  // Shows one of our own windows modally and answers its modal result.
+  virtual ModalResult showModal(ModalWindow& window) = 0;
   // Opens a pop-up menu at a screen point; does not wait for the choice.
-  virtual void popup(PopupMenu& menu, int screenX, int screenY) = 0;
+  virtual void popup(QMenu& menu, int screenX, int screenY) = 0;
 
   // Starts a command line as a process (Windows splitting rules, no shell) and answers its id;
   // ProcessError when it cannot start.
@@ -55,11 +79,13 @@ class Services {
   virtual bool shellOpen(const std::string& url) = 0;
 };
 
-// The installed service, else the real one.
+// The installed service, else the program's own.
 Services& services();
-// The real dialogs and processes over Qt; defined with them, in the dialogs above this interface.
-Services& realServices();
-// Installs a service (tests); nullptr restores the real one. The caller keeps ownership.
+// The program's own service, handed down at start from the layer above that implements it over Qt; nullptr
+// withdraws it. The caller keeps ownership.
+void registerServices(Services* s);
+// Installs a service in place of the program's own (tests); nullptr restores the program's own. The caller
+// keeps ownership.
 void setServices(Services* s);
 
 // Convenience forms of the calls above.

@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
   setenv("XDG_CACHE_HOME", (folder + "/cache").c_str(), 1);
   // A folder nobody may write takes no new files, for root too.
   const mode_t targetMode = layout == "renamed" ? 0755 : 0555;
-  platform::Application app(argc, argv);
+  platform::Application app(argc, argv, platform::realServices());
   app.setTitle("Tessaly");
   RecordingServices services;
   platform::setServices(&services);

@@ -110,6 +110,16 @@ TEST(ScriptedServices, ADialogNobodyScriptedFailsTheTestAndIsCancelled) {
       "unexpected message box");
 }
 
+// The services the application was made with answer whenever no test has installed its own.
+TEST(Services, TheApplicationsOwnAnswerAroundAnInstalledOne) {
+  EXPECT_EQ(&services(), &realServices());
+  {
+    ScriptedServices ui;
+    EXPECT_EQ(&services(), &ui);
+  }
+  EXPECT_EQ(&services(), &realServices());
+}
+
 // The real box: closing it without an answer gives neither Yes nor No.
 TEST(QtServices, ClosingAMessageBoxAnswersCancel) {
   Application::instance().setTitle("Tessaly");

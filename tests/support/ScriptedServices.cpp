@@ -191,7 +191,9 @@ std::optional<platform::Color> ScriptedServices::colorDialog(platform::Color ini
   return s ? s->color : std::nullopt;
 }
 
-ModalResult ScriptedServices::showModal(platform::Form& form) {
+ModalResult ScriptedServices::showModal(platform::ModalWindow& window) {
+  // Every window the programs show modally is one of their forms.
+  auto& form = dynamic_cast<platform::Form&>(window);
   auto s = take(Call{CallKind::Modal, form.caption()});
   if (!s) return platform::mrCancel;
   // Showing a form activates it, as the real service does.
@@ -199,7 +201,7 @@ ModalResult ScriptedServices::showModal(platform::Form& form) {
   return s->modal(form);
 }
 
-void ScriptedServices::popup(platform::PopupMenu&, int screenX, int screenY) {
+void ScriptedServices::popup(QMenu&, int screenX, int screenY) {
   Call c{CallKind::Popup};
   c.x = screenX;
   c.y = screenY;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/Form.h"
 #include "platform/dialogs/FileDialog.h"
 #include "platform/qtbase/Services.h"
 
@@ -88,8 +89,8 @@ class ScriptedServices : public platform::Services {
   std::optional<std::string> inputBox(const std::string& caption, const std::string& prompt,
                                       const std::string& value) override;
   std::optional<platform::Color> colorDialog(platform::Color initial) override;
-  ModalResult showModal(platform::Form& form) override;
-  void popup(platform::PopupMenu& menu, int screenX, int screenY) override;
+  ModalResult showModal(platform::ModalWindow& window) override;
+  void popup(QMenu& menu, int screenX, int screenY) override;
   int createProcess(const std::string& commandLine) override;
   bool waitForProcess(int pid, std::uint32_t timeLimitMs) override;
   void terminateProcess(int pid) override;

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/controls/Application.h"
+#include "platform/dialogs/QtServices.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
   std::string root = (std::filesystem::temp_directory_path() / "tessaly-test-XXXXXX").string();
   if (!mkdtemp(root.data())) return 2;
   ::testing::UnitTest::GetInstance()->listeners().Append(new HomePerTest(root));
-  platform::Application app(argc, argv);
+  platform::Application app(argc, argv, platform::realServices());
   const int rc = RUN_ALL_TESTS();
   std::error_code ignored;
   std::filesystem::remove_all(root, ignored);
