@@ -201,7 +201,7 @@ void TfrmMain::FormClose(platform::CloseAction&) {
 
 void TfrmMain::mnuHelp_HelpClick() {
   try {
-    platform::services().startProgram(platform::helpViewerPath() + " " + programFolder + "pxwkhelp.chm");
+    platform::services().startProgram(platform::helpViewerPath(), programFolder + "pxwkhelp.chm");
   } catch (const platform::ProcessError&) {
     // A missing viewer is not reported.
   }

@@ -249,8 +249,8 @@ class TfrmMain : public platform::Form {
   // Tile modification and the program launcher.
   void mnuModifyClick();
   void mnuHelp_HelpClick();
-  // Starts "program" argument and waits for it to end or for the time limit (kInfinite: none); the
-  // message is empty when it started and ended in time.
+  // Starts program with argument (one argument, as platform::startArguments makes it) and waits for it
+  // to end or for the time limit (kInfinite: none); the message is empty when it started and ended in time.
   std::string RunAndWait(const std::string& program, const std::string& argument, std::uint32_t timeLimitMs,
                          platform::ShowCommand show);
   // Where the temporary tile file goes: the temporary folder when it is writable, else a folder of the

@@ -1,6 +1,7 @@
 #include "platform/core/BmpFile.h"
 #include "platform/core/Files.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Process.h"
 #include "platform/qtbase/Services.h"
 #include "workspace/Tlwkmain.h"
 
@@ -67,10 +68,14 @@ void TfrmMain::mnuHelp_HelpClick() {
 
 std::string TfrmMain::RunAndWait(const std::string& program, const std::string& argument,
                                  std::uint32_t timeLimitMs, platform::ShowCommand) {
-  if (!platform::fileExists(program) && !platform::fileExists(argument)) return "Process file does not exist";
+  // The argument is tested as the path the program will receive: the tile path without its quotes, the
+  // help path as it stands.
+  const std::vector<std::string> argv = platform::startArguments(program, argument);
+  const bool argumentExists = argv.size() > 1 && platform::fileExists(argv[1]);
+  if (!platform::fileExists(program) && !argumentExists) return "Process file does not exist";
   int pid;
   try {
-    pid = platform::services().createProcess("\"" + program + "\" " + argument);
+    pid = platform::services().createProcess(program, argument);
   } catch (const platform::ProcessError& e) {
     return "Createproccess failed " + program + " " + argument + " " + std::to_string(e.code());
   }

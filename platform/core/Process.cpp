@@ -6,13 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
-
-#include "platform/core/Paths.h"
 
 extern char** environ;
 
@@ -20,23 +19,8 @@ namespace platform {
 
 namespace {
 
+// The one program mapped here: the desktop's opener stands in for the help viewer.
 constexpr const char* kHelpViewerName = "xdg-open";
-
-bool separator(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-// Where the first item of a command line ends: the rest is its argument text.
-std::size_t firstItemEnd(const std::string& line) {
-  std::size_t i = 0;
-  while (i < line.size() && separator(line[i])) ++i;
-  bool quoted = false;
-  for (; i < line.size(); ++i) {
-    if (line[i] == '"')
-      quoted = !quoted;
-    else if (!quoted && separator(line[i]))
-      break;
-  }
-  return i;
-}
 
 bool reap(int pid, int options) {
   for (;;) {
@@ -52,40 +36,12 @@ bool reap(int pid, int options) {
 
 }  // namespace
 
-std::vector<std::string> splitCommandLine(const std::string& commandLine) {
-  std::vector<std::string> items;
-  std::size_t i = 0;
-  const std::size_t n = commandLine.size();
-  for (;;) {
-    while (i < n && separator(commandLine[i])) ++i;
-    if (i >= n) break;
-    std::string item;
-    bool quoted = false;
-    for (; i < n; ++i) {
-      const char c = commandLine[i];
-      if (c == '"') {
-        quoted = !quoted;
-      } else if (!quoted && separator(c)) {
-        break;
-      } else {
-        item += c;
-      }
-    }
-    items.push_back(std::move(item));
-  }
-  return items;
-}
-
-std::vector<std::string> commandLineArguments(const std::string& commandLine) {
-  std::vector<std::string> items = splitCommandLine(commandLine);
-  if (items.empty() || extractFileName(items[0]) != kHelpViewerName) return items;
-  std::size_t start = firstItemEnd(commandLine);
-  while (start < commandLine.size() && separator(commandLine[start])) ++start;
-  std::size_t end = commandLine.size();
-  while (end > start && separator(commandLine[end - 1])) --end;
-  items.resize(1);
-  if (end > start) items.push_back(commandLine.substr(start, end - start));
-  return items;
+std::vector<std::string> startArguments(const std::string& program, const std::string& argumentText) {
+  std::vector<std::string> argv{program};
+  if (argumentText.empty()) return argv;
+  const bool quoted = argumentText.size() >= 2 && argumentText.front() == '"' && argumentText.back() == '"';
+  argv.push_back(quoted ? argumentText.substr(1, argumentText.size() - 2) : argumentText);
+  return argv;
 }
 
 std::string helpViewerPath() {
@@ -104,8 +60,7 @@ std::string helpViewerPath() {
   return std::string("/usr/bin/") + kHelpViewerName;
 }
 
-int spawnProcess(const std::string& commandLine) {
-  const std::vector<std::string> args = commandLineArguments(commandLine);
+int spawnProcess(const std::vector<std::string>& args) {
   if (args.empty() || args[0].empty()) throw ProcessError("No program to start", ENOENT);
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -144,8 +99,8 @@ void killProcess(int pid) {
   reap(pid, 0);
 }
 
-void spawnDetached(const std::string& commandLine) {
-  const int pid = spawnProcess(commandLine);
+void spawnDetached(const std::vector<std::string>& argv) {
+  const int pid = spawnProcess(argv);
   std::thread([pid] { reap(pid, 0); }).detach();
 }
 

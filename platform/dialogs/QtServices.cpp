@@ -287,13 +287,17 @@ ModalResult QtServices::showModal(ModalWindow& window) { return window.runModalL
 
 void QtServices::popup(QMenu& menu, int screenX, int screenY) { menu.popup(QPoint(screenX, screenY)); }
 
-int QtServices::createProcess(const std::string& commandLine) { return spawnProcess(commandLine); }
+int QtServices::createProcess(const std::string& program, const std::string& argument) {
+  return spawnProcess(startArguments(program, argument));
+}
 
 bool QtServices::waitForProcess(int pid, std::uint32_t timeLimitMs) { return waitProcess(pid, timeLimitMs); }
 
 void QtServices::terminateProcess(int pid) { killProcess(pid); }
 
-void QtServices::startProgram(const std::string& commandLine) { spawnDetached(commandLine); }
+void QtServices::startProgram(const std::string& program, const std::string& argument) {
+  spawnDetached(startArguments(program, argument));
+}
 
 bool QtServices::shellOpen(const std::string& url) {
   const QUrl target(qs(url));

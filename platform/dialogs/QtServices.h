@@ -24,10 +24,10 @@ class QtServices : public Services {
   std::optional<Color> colorDialog(Color initial) override;
   ModalResult showModal(ModalWindow& window) override;
   void popup(QMenu& menu, int screenX, int screenY) override;
-  int createProcess(const std::string& commandLine) override;
+  int createProcess(const std::string& program, const std::string& argument) override;
   bool waitForProcess(int pid, std::uint32_t timeLimitMs) override;
   void terminateProcess(int pid) override;
-  void startProgram(const std::string& commandLine) override;
+  void startProgram(const std::string& program, const std::string& argument) override;
   bool shellOpen(const std::string& url) override;
 };
 

@@ -66,15 +66,15 @@ class Services {
   // Opens a pop-up menu at a screen point; does not wait for the choice.
   virtual void popup(QMenu& menu, int screenX, int screenY) = 0;
 
-  // Starts a command line as a process (Windows splitting rules, no shell) and answers its id;
-  // ProcessError when it cannot start.
-  virtual int createProcess(const std::string& commandLine) = 0;
+  // Starts program with the arguments startArguments makes of its argument text (no shell) and answers
+  // its id; ProcessError when it cannot start.
+  virtual int createProcess(const std::string& program, const std::string& argument) = 0;
   // Waits for a process of createProcess; true when it ended within the limit (kInfinite: no limit).
   virtual bool waitForProcess(int pid, std::uint32_t timeLimitMs) = 0;
   // Ends a process of createProcess that is still running.
   virtual void terminateProcess(int pid) = 0;
-  // Starts a command line without waiting for it; ProcessError when it cannot start.
-  virtual void startProgram(const std::string& commandLine) = 0;
+  // Starts program as createProcess does, without waiting for it; ProcessError when it cannot start.
+  virtual void startProgram(const std::string& program, const std::string& argument) = 0;
   // Opens a web or "mailto:" address with the desktop's program for it; false when nothing opened it.
   virtual bool shellOpen(const std::string& url) = 0;
 };

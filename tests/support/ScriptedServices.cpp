@@ -215,15 +215,16 @@ platform::QtServices& realPlatform() {
 }
 }  // namespace
 
-int ScriptedServices::createProcess(const std::string& commandLine) {
+int ScriptedServices::createProcess(const std::string& program, const std::string& argument) {
+  const std::string line = "\"" + program + "\" " + argument;
   if (realProcesses_) {
-    calls_.push_back(Call{CallKind::Process, commandLine});
-    return realPlatform().createProcess(commandLine);
+    calls_.push_back(Call{CallKind::Process, line});
+    return realPlatform().createProcess(program, argument);
   }
-  auto s = take(Call{CallKind::Process, commandLine});
+  auto s = take(Call{CallKind::Process, line});
   if (!s) throw platform::ProcessError("process start not scripted", ENOENT);
   if (!s->process) throw platform::ProcessError("scripted start failure", s->error);
-  s->process(platform::commandLineArguments(commandLine));
+  s->process(platform::startArguments(program, argument));
   scriptedPids_.insert(nextPid_);
   return nextPid_++;
 }
@@ -238,13 +239,14 @@ void ScriptedServices::terminateProcess(int pid) {
   realPlatform().terminateProcess(pid);
 }
 
-void ScriptedServices::startProgram(const std::string& commandLine) {
+void ScriptedServices::startProgram(const std::string& program, const std::string& argument) {
+  const std::string line = program + " " + argument;
   if (realProcesses_) {
-    calls_.push_back(Call{CallKind::Start, commandLine});
-    realPlatform().startProgram(commandLine);
+    calls_.push_back(Call{CallKind::Start, line});
+    realPlatform().startProgram(program, argument);
     return;
   }
-  auto s = take(Call{CallKind::Start, commandLine});
+  auto s = take(Call{CallKind::Start, line});
   if (!s) throw platform::ProcessError("program start not scripted", ENOENT);
   if (s->error > 0) throw platform::ProcessError("scripted start failure", s->error);
 }

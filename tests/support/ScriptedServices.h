@@ -36,7 +36,10 @@ const char* kindName(CallKind k);
 // One call the program made to the service, as the test sees it afterwards.
 struct Call {
   CallKind kind;
-  std::string text;           // message text, the file dialog's title, the input box's prompt, a command line
+  // Message text, the file dialog's title, the input box's prompt, or a start as a command line: the
+  // program in double quotes for a process, bare for a program started without waiting, then a blank and
+  // the argument text as the caller gave it.
+  std::string text;
   std::string caption;        // the input box's caption
   std::string value;          // the input box's starting text
   platform::Color color = 0;  // the colour dialog's starting colour
@@ -62,14 +65,14 @@ class ScriptedServices : public platform::Services {
   ScriptedServices& answerInput(std::optional<std::string> text);
   ScriptedServices& answerColor(std::optional<platform::Color> color);
   ScriptedServices& answerModal(std::function<ModalResult(platform::Form&)> f);
-  // A started process: run gets the arguments the command line starts (program first) and stands in for
-  // the whole process, which has ended when it returns.
+  // A started process: run gets the arguments the start hands the program (platform::startArguments,
+  // program first) and stands in for the whole process, which has ended when it returns.
   ScriptedServices& answerProcess(std::function<void(const std::vector<std::string>& argv)> run);
   // A process that cannot start, with the platform's error number.
   ScriptedServices& failProcess(int error);
   // A program started without waiting (it is only recorded), or one that cannot start (error above 0).
   ScriptedServices& answerStart(int error = 0);
-  // Every process start from now on goes to the real platform; each command line is still recorded.
+  // Every process start from now on goes to the real platform; each start is still recorded.
   ScriptedServices& allowProcesses();
   // A web or mail address handed to the desktop's opener, answered as opened or not.
   ScriptedServices& answerShellOpen(bool opened = true);
@@ -91,10 +94,10 @@ class ScriptedServices : public platform::Services {
   std::optional<platform::Color> colorDialog(platform::Color initial) override;
   ModalResult showModal(platform::ModalWindow& window) override;
   void popup(QMenu& menu, int screenX, int screenY) override;
-  int createProcess(const std::string& commandLine) override;
+  int createProcess(const std::string& program, const std::string& argument) override;
   bool waitForProcess(int pid, std::uint32_t timeLimitMs) override;
   void terminateProcess(int pid) override;
-  void startProgram(const std::string& commandLine) override;
+  void startProgram(const std::string& program, const std::string& argument) override;
   bool shellOpen(const std::string& url) override;
 
  private:
