@@ -18,6 +18,8 @@ int projectTarget(const std::uint8_t* data, std::size_t size);
 // A version block, or a program file (PE or ELF) from which the block is read first: the lists a load
 // fills.
 int versionTarget(const std::uint8_t* data, std::size_t size);
+// A save's record: one that reads is exactly the text its steps make.
+int recordTarget(const std::uint8_t* data, std::size_t size);
 
 inline void check(bool holds, const char* what) {
   if (holds) return;
