@@ -18,12 +18,12 @@ std::size_t bytesFor(int width, int height, const platform::Bitmap& like) {
 
 }  // namespace
 
-std::size_t undoBudgetFor(std::size_t physicalBytes) {
-  if (physicalBytes == 0) return std::size_t{256} << 20;
-  return physicalBytes / 2;
+std::size_t undoBudgetFor(std::size_t memoryBytes) {
+  if (memoryBytes == 0) return std::size_t{256} << 20;
+  return memoryBytes / 2;
 }
 
-UndoHistory::UndoHistory() : UndoHistory(undoBudgetFor(platform::physicalMemoryBytes())) {}
+UndoHistory::UndoHistory() : UndoHistory(undoBudgetFor(platform::memoryLimitBytes())) {}
 
 UndoHistory::UndoHistory(std::size_t budgetBytes) : budget_(budgetBytes) {}
 

@@ -7,13 +7,15 @@
 
 namespace pxwk {
 
-// Memory the snapshots may take on a machine with `physicalBytes` of memory: half of it. Snapshots are
-// whole copies, each page of them written, so they are memory the machine really gives; the other half
-// stays for the system and the programs beside the editor. Physical memory, not the memory free at
-// start-up, so that the number of undo steps does not hang on what else ran at that moment. On 24 GiB a
-// 1000 x 1000 image keeps about 3,200 snapshots and a 4000 x 4000 one about 200. A machine that does not
-// tell its memory gets 256 MiB.
-std::size_t undoBudgetFor(std::size_t physicalBytes);
+// Memory the snapshots may take when the editor may have `memoryBytes`: half of it. Snapshots are whole
+// copies, each page of them written, so they are memory the machine really gives; the other half stays
+// for the editor itself and, on a machine of its own, the system and the programs beside it. The memory the
+// editor may have is the smallest of physical memory, its cgroup's limit and its address-space limit
+// (platform::memoryLimitBytes): a history within physical memory alone would get the editor killed under a
+// lower limit, tile-mode work and all. Not the memory free at start-up, so that the number of undo steps
+// does not hang on what else ran at that moment. On 24 GiB a 1000 x 1000 image keeps about 3,200 snapshots
+// and a 4000 x 4000 one about 200. When nothing tells the memory, 256 MiB.
+std::size_t undoBudgetFor(std::size_t memoryBytes);
 
 // The editor's linear undo history (the window's ImgListUndo and undo position): full copies of the
 // working image, newest at the undo position. Images above the undo position are storage that later
@@ -25,7 +27,7 @@ std::size_t undoBudgetFor(std::size_t physicalBytes);
 // budget, so the last step can be undone.
 class UndoHistory {
  public:
-  // The budget this machine's memory gives.
+  // The budget the memory this process may have gives.
   UndoHistory();
   explicit UndoHistory(std::size_t budgetBytes);
 

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "editor/UndoHistory.h"
+#include "platform/core/Memory.h"
 
 using platform::Bitmap;
 using platform::Color;
@@ -292,4 +299,74 @@ TEST(UndoHistory, TheMachinesMemoryBoundsTheHistoryAndTheOldestSnapshotsGoFirst)
           << "stroke " << stroke;
     }
   }
+}
+
+// The budget is half of whichever figure is smallest, so that the history stays within what the kernel lets
+// the editor have. Each case is physical memory, RLIMIT_AS and a made-up /sys/fs/cgroup with the v2 cgroup
+// /app under /user.slice and the v1 memory cgroup /app.
+TEST(UndoHistory, TheBudgetIsHalfOfTheSmallestMemoryTheEditorMayHave) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20, kGiB = std::size_t{1} << 30;
+  constexpr rlim_t kNone = RLIM_INFINITY;
+  namespace fs = std::filesystem;
+  std::string tmpl = (fs::temp_directory_path() / "undo_budget.XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  const fs::path dir = tmpl;
+  const char* const cgroup = "4:memory:/app\n0::/user.slice/app\n";
+  const struct {
+    const char* name;
+    std::size_t physical;
+    const char *own, *parent, *v1;  // file texts; nullptr: no file
+    rlim_t addressSpace;
+    std::size_t budget;
+  } cases[] = {
+      {"physical memory", 16 * kGiB, "max\n", "max\n", "9223372036854771712\n", kNone, 8 * kGiB},
+      {"the cgroup's memory.max", 16 * kGiB, "4294967296\n", "max\n", nullptr, kNone, 2 * kGiB},
+      {"a parent cgroup's memory.max", 16 * kGiB, "4294967296\n", "3221225472\n", nullptr, kNone, 1536 * kMiB},
+      {"the v1 memory.limit_in_bytes", 16 * kGiB, nullptr, nullptr, "2147483648\n", kNone, kGiB},
+      {"RLIMIT_AS", 16 * kGiB, "4294967296\n", nullptr, "2147483648\n", kGiB, 512 * kMiB},
+      {"physical memory below every limit", kGiB, "4294967296\n", nullptr, nullptr, 2 * kGiB, 512 * kMiB},
+      {"a cgroup limit where physical memory is not told", 0, "1073741824\n", nullptr, nullptr, kNone,
+       512 * kMiB},
+      {"no files", 16 * kGiB, nullptr, nullptr, nullptr, kNone, 8 * kGiB},
+      {"nothing told: the fallback", 0, "max\n", "max\n", "9223372036854771712\n", kNone, 256 * kMiB},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path root = dir / std::to_string(n++);
+    for (const auto& [path, text] : {std::pair{"user.slice/app/memory.max", c.own},
+                                     {"user.slice/memory.max", c.parent},
+                                     {"memory/app/memory.limit_in_bytes", c.v1}}) {
+      if (!text) continue;
+      fs::create_directories((root / path).parent_path());
+      std::ofstream(root / path) << text;
+    }
+    EXPECT_EQ(
+        pxwk::undoBudgetFor(platform::memoryLimitBytes(c.physical, cgroup, root.string(), c.addressSpace)),
+        c.budget);
+  }
+  fs::remove_all(dir);
+}
+
+// The editor's own history reads the limits of its process: a soft RLIMIT_AS below the rest, set in a child,
+// sets the child's budget, while the hard limit stays open.
+TEST(UndoHistory, TheAddressSpaceLimitOfTheProcessSetsTheDefaultBudget) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory takes more address space than a limit leaves";
+#endif
+  rlimit now{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &now), 0);
+  const rlim_t lower = static_cast<rlim_t>(platform::memoryLimitBytes() / 2);
+  if (now.rlim_cur != RLIM_INFINITY && now.rlim_cur <= lower) GTEST_SKIP() << "the limit is lower already";
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    const rlimit soft{lower, now.rlim_max};
+    if (setrlimit(RLIMIT_AS, &soft) != 0) _exit(2);
+    _exit(UndoHistory().budget() == lower / 2 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the limit could not be set";
 }
