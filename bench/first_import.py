@@ -1,11 +1,12 @@
 """Prints the first import of a fresh process after other programs freed memory, with large blocks on huge
-pages, plain pages and prefaulted pages, beside its floor and Pillow, and the repeated cut and the load in
-each mode:
+pages, plain pages and prefaulted pages, beside its floor and Pillow, the repeated cut and the load in each
+mode, and the first import through the shown window from OK to the question:
 
   first_import.py DIR
 
 DIR holds first-MODE-N.json (BM_FirstImport), floor-N.json (BM_FirstImportFloor), pillow-N.txt (Pillow's
-import) for rounds N, and rest-MODE.json (BM_CutSheetInto8x8Tiles, BM_LoadProject) for each MODE."""
+import) for rounds N, rest-MODE.json (BM_CutSheetInto8x8Tiles, BM_LoadProject) for each MODE, and
+window-N.json (BM_FirstImportThroughWindow) for rounds N."""
 import glob
 import json
 import os
@@ -57,6 +58,19 @@ def main(folder):
         cut, load = bench(path, "BM_CutSheetInto8x8Tiles"), bench(path, "BM_LoadProject")
         print(f"{mode:11} {cut['real_time']:13.1f} {load['real_time']:9.1f} {load['floor_ms']:11.1f}"
               f" {load['real_time'] / load['floor_ms']:11.2f}")
+    window = [bench(p, "BM_FirstImportThroughWindow") for p in glob.glob(os.path.join(folder, "window-*.json"))]
+    window = [b for b in window if b]
+    if window:
+        times = [b["real_time"] for b in window]
+        median = statistics.median(times)
+        print()
+        print(f"first import through the window, OK to the question, {len(window)} fresh processes after 600 MiB"
+              f" were touched and freed:")
+        print(f"{'median ms':>10} {'slowest':>9} {'slowest/median':>15} {'cut ms':>8} {'sys ms':>8} {'faults':>8}")
+        print(f"{median:10.1f} {max(times):9.1f} {max(times) / median:15.2f}"
+              f" {statistics.median(b['cut_ms'] for b in window):8.1f}"
+              f" {statistics.median(b['sys_ms'] for b in window):8.1f}"
+              f" {statistics.median(b['faults'] for b in window):8.0f}")
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 // they take above what the process held before them (peak_extra_MiB). Run through bench/run, which also
 // times Pillow's counterparts on the same files.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,10 +18,12 @@
 #include <string>
 
 #include "platform/controls/Application.h"
+#include "platform/controls/Widgets.h"
 #include "platform/core/BmpFile.h"
 #include "platform/core/LargeBlocks.h"
 #include "platform/dialogs/FileDialog.h"
 #include "platform/dialogs/QtServices.h"
+#include "tests/support/Input.h"
 #include "workspace/Tlwkimpo.h"
 #include "workspace/Tlwkmain.h"
 
@@ -133,6 +136,89 @@ void BM_FirstImport(benchmark::State& state) {
   if (w.frmMain.imagelist1.count() != 512 * 512) state.SkipWithError("the cut did not give 262,144 tiles");
 }
 BENCHMARK(BM_FirstImport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The process's system time and minor page faults so far.
+struct Usage {
+  double sysMs = 0;
+  long faults = 0;
+  static Usage now() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return {static_cast<double>(u.ru_stime.tv_sec) * 1000 + static_cast<double>(u.ru_stime.tv_usec) / 1000,
+            u.ru_minflt};
+  }
+};
+
+// A user at the window: the import dialog runs its real modal loop and stays up while the user reads it,
+// half a second, quicker than a person; then the bars are set and OK is clicked on the screen. The question
+// counts as shown once the window has painted what the cut changed, as the question box's own loop paints
+// it before the box appears.
+class WindowServices : public BenchServices {
+ public:
+  static constexpr int kReadingMs = 500;
+  Clock::time_point okPressed, questionShown;
+  Usage atOk, atQuestion;
+  platform::ModalResult messageBox(const std::string& text, platform::MsgType, platform::MsgButtons) override {
+    if (text == "Do the available tiles appear to be correct?") {
+      questionAsked = Clock::now();
+      platform::Application::instance().processMessages();
+      questionShown = Clock::now();
+      atQuestion = Usage::now();
+    }
+    return platform::mrYes;
+  }
+  platform::ModalResult showModal(platform::Form& form) override {
+    auto& dlg = static_cast<tlwk::TfrmImport&>(form);
+    platform::Timer user;
+    user.setInterval(kReadingMs);
+    user.OnTimer = [&] {
+      user.setEnabled(false);
+      dlg.hsbTileWidth.setPosition(8);
+      dlg.hsbTileHeight.setPosition(8);
+      dlg.hsbTilesAcross.setPosition(dlg.hsbTilesAcross.max());
+      dlg.hsbTilesDown.setPosition(dlg.hsbTilesDown.max());
+      platform::Application::instance().processMessages();
+      atOk = Usage::now();
+      okPressed = Clock::now();
+      platform::clickAt(dlg, dlg.cmdOK.left() + dlg.cmdOK.width() / 2,
+                        dlg.cmdOK.top() + dlg.cmdOK.height() / 2);
+    };
+    user.setEnabled(true);
+    const platform::ModalResult result = form.runModalLoop();
+    dialogClosed = Clock::now();
+    return result;
+  }
+};
+
+// The first import of a fresh process through the shown window, timed as its user waits: from the click on
+// OK to the question, with the system time and the page faults of that span, and the cut within it (OK's
+// return to the question, as BM_FirstImport's cut_ms). bench/run runs it in fresh processes after other
+// memory was freed.
+void BM_FirstImportThroughWindow(benchmark::State& state) {
+  WindowServices services;
+  platform::setServices(&services);
+  {
+    tlwk::TfrmMain frmMain;
+    tlwk::TfrmImport frmImport{frmMain};
+    frmMain.frmImport = &frmImport;
+    frmMain.show();
+    platform::Application::instance().processMessages();
+    const auto ms = [](Clock::time_point from, Clock::time_point to) {
+      return 1000 * std::chrono::duration<double>(to - from).count();
+    };
+    for (auto _ : state) {
+      frmMain.mnuFile_import.click();
+      platform::Application::instance().processMessages();
+      state.SetIterationTime(ms(services.okPressed, services.questionShown) / 1000);
+      state.counters["cut_ms"] = ms(services.dialogClosed, services.questionAsked);
+      state.counters["sys_ms"] = services.atQuestion.sysMs - services.atOk.sysMs;
+      state.counters["faults"] = static_cast<double>(services.atQuestion.faults - services.atOk.faults);
+    }
+    if (frmMain.imagelist1.count() != 512 * 512) state.SkipWithError("the cut did not give 262,144 tiles");
+  }
+  platform::setServices(nullptr);
+}
+BENCHMARK(BM_FirstImportThroughWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The floor of a first import in plain C++, for a fresh process of its own as BM_FirstImport has: read the
 // sheet's file into fresh memory, then copy it into fresh memory as 8 x 8 tiles of 0xFFRRGGBB words
