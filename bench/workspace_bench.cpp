@@ -167,8 +167,8 @@ class WindowServices : public BenchServices {
     }
     return platform::mrYes;
   }
-  platform::ModalResult showModal(platform::Form& form) override {
-    auto& dlg = static_cast<tlwk::TfrmImport&>(form);
+  platform::ModalResult showModal(platform::ModalWindow& window) override {
+    auto& dlg = static_cast<tlwk::TfrmImport&>(window);
     platform::Timer user;
     user.setInterval(kReadingMs);
     user.OnTimer = [&] {
@@ -184,7 +184,7 @@ class WindowServices : public BenchServices {
                         dlg.cmdOK.top() + dlg.cmdOK.height() / 2);
     };
     user.setEnabled(true);
-    const platform::ModalResult result = form.runModalLoop();
+    const platform::ModalResult result = window.runModalLoop();
     dialogClosed = Clock::now();
     return result;
   }
