@@ -1,5 +1,12 @@
 // Cut, Copy and Paste through the Edit menu, with the selection and the floating paste made by real mouse
 // events on the pixel grid of the 75 x 75 start document.
+#include <QCoreApplication>
+#include <QExposeEvent>
+#include <QMenu>
+#include <QRegion>
+#include <QWidget>
+#include <QWindow>
+
 #include "editor/EditorRules.h"
 #include "platform/qtbase/Clipboard.h"
 #include "tests/editor/EditorFixture.h"
@@ -394,4 +401,35 @@ TEST_F(ClipboardTest, AfterACommitTheGridShowsWhatACellByCellRepaintShows) {
       frm->cmdRedraw.click();
       EXPECT_EQ(pixelsDiffering(frm->grdIcon.canvas(), expected), 0) << "after Refresh Grid";
     }
+}
+
+// The editor's own menus keep what lies under them: Paste chosen from the Edit menu, dropped down over the
+// grid, leaves the floating image whole when the window system then tells what the menu uncovered. A window
+// of another program over the same place later uncovers cells that are painted again from the working image.
+TEST_F(ClipboardTest, WhatTheEditMenuUncoversKeepsTheFloatingImage) {
+  platform::Application::instance().processMessages();
+  Bitmap red(60, 60);
+  red.fillRect(platform::Rect{0, 0, 60, 60}, rgb(255, 0, 0));
+  platform::setClipboardBitmap(red);
+  QWidget* grid = frm->grdIcon.widget();
+  QMenu* menu = frm->mnuEdit.action()->menu();
+  menu->popup(grid->mapToGlobal(QPoint(frm->grdIcon.clientLeft() + 3, frm->grdIcon.clientTop() + 3)));
+  const QRect place = menu->geometry();
+  menu->hide();
+  ASSERT_TRUE(frm->mnuEdit_Paste.enabled());
+  frm->mnuEdit_Paste.click();
+  const Bitmap floating = frm->grdIcon.canvas();
+  ASSERT_EQ(shown(1, 1), rgb(255, 0, 0));
+
+  const QPoint origin = grid->window()->mapToGlobal(QPoint(0, 0));
+  const auto uncover = [&] {
+    QExposeEvent expose(QRegion(place.translated(-origin)));
+    QCoreApplication::sendEvent(grid->window()->windowHandle(), &expose);
+    platform::Application::instance().processMessages();
+  };
+  uncover();
+  EXPECT_EQ(frm->grdIcon.canvas(), floating) << "the menu's place";
+  uncover();
+  EXPECT_EQ(shown(1, 1), kWhite) << "another window's place";
+  EXPECT_TRUE(frm->floatingPasteActive);
 }
