@@ -346,7 +346,17 @@ void copyRuns(const T* src, T* dst, int count, int run, int pitch, int tail) {
 
 }  // namespace
 
-void Bitmap::repeatFirstRow(const Rect& r) { repeatFirstRow(r, r.width(), r.width()); }
+void Bitmap::repeatFirstRow(const Rect& r) {
+  const int left = std::max(r.left, 0), right = std::min(r.right, width_);
+  const int top = std::max(r.top, 0), bottom = std::min(r.bottom, height_);
+  if (left >= right || top != r.top || top >= bottom) return;
+  for (int y = top + 1; y < bottom; ++y) {
+    if (indexed())
+      std::copy(indexRow(top) + left, indexRow(top) + right, indexRow(y) + left);
+    else
+      std::copy(wordRow(top) + left, wordRow(top) + right, wordRow(y) + left);
+  }
+}
 
 void Bitmap::repeatFirstRow(const Rect& r, int run, int pitch) {
   const int top = std::max(r.top, 0), bottom = std::min(r.bottom, height_);
