@@ -182,6 +182,9 @@ class TfrmMain : public platform::Form, public ToolHost {
   std::vector<std::string> arguments_;
   // The document came from the command-line file: only then does the close write it back.
   bool writeBack_ = false;
+  // Something was drawn across the grid lines (a floating paste) since the grid last painted them all, so
+  // a line may differ from row to row; RedrawGrid then repeats only the cells down a band.
+  bool linesDrawnOver_ = false;
 };
 
 using platform::EnsureTrailingBackslash;

@@ -75,6 +75,7 @@ void TfrmMain::mnuEdit_PasteClick() {
   snapshot.copyRect(Rect{0, 0, w, h}, grdIcon.canvas(), Rect{0, 0, w, h});
   pasteImage = std::move(image);
   gridSnapshot = std::move(snapshot);
+  linesDrawnOver_ = true;
   grdIcon.canvas().draw(0, 0, gridSnapshot);
   grdIcon.canvas().draw(0, 0, pasteImage);
   grdIcon.flush();
@@ -88,6 +89,7 @@ void TfrmMain::movePaste(int x, int y) {
   if (c.col < 0) return;
   // Placed from the grid's first column and row, also when the grid is scrolled.
   const int pitch = cellPitch(grdIcon.defaultColWidth());
+  linesDrawnOver_ = true;
   grdIcon.canvas().draw(0, 0, gridSnapshot);
   grdIcon.canvas().draw(c.col * pitch, c.row * pitch, pasteImage);
   grdIcon.flush();

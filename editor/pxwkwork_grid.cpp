@@ -9,6 +9,8 @@ void TfrmMain::setZoom(platform::MenuItem& item, int cellSize) {
     zoom->setChecked(zoom == &item);
   grdIcon.setDefaultColWidth(cellSize);
   grdIcon.setDefaultRowHeight(cellSize);
+  // A change of the cell size repaints the whole grid, its lines included.
+  linesDrawnOver_ = false;
   const bool bars = zoomHasScrollBars(cellSize);
   grdIcon.setScrollBars(bars, bars);
   RedrawGrid();
@@ -30,8 +32,12 @@ void TfrmMain::RedrawGrid() {
   platform::Bitmap& canvas = grdIcon.canvas();
   // Cells before the first shown ones, and past the first that is out of view, have no rectangle: the
   // walk covers what is shown, not the whole document.
-  // The cells of a row share their top and bottom, and the grid lines between them run straight down, so
-  // each row of cells is painted one pixel high and that pixel row then repeated down the band.
+  // The cells of a row share their top and bottom, so each row of cells is painted one pixel high and that
+  // pixel row then repeated down the band. The grid lines between the cells are not the cells' to paint:
+  // whole pixel rows repeat only while each line is one colour down the band; once a floating paste has
+  // drawn over the lines they hold a different pixel in each row, and only the cells' runs repeat.
+  const int cellWidth = grdIcon.defaultColWidth();
+  const int pitch = cellWidth + grdIcon.gridLineWidth();
   for (int y = grdIcon.topRow(); y < image.height(); ++y) {
     platform::Rect band = grdIcon.cellRect(grdIcon.leftCol(), y);
     if (band.empty()) break;
@@ -41,7 +47,10 @@ void TfrmMain::RedrawGrid() {
       canvas.fillRect({r.left, r.top, r.right, r.top + 1}, image.pixel(x, y));
       band.right = r.right;
     }
-    canvas.repeatFirstRow(band);
+    if (linesDrawnOver_)
+      canvas.repeatFirstRow(band, cellWidth, pitch);
+    else
+      canvas.repeatFirstRow(band);
   }
   grdIcon.flush();
 }

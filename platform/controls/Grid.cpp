@@ -1,12 +1,16 @@
 #include "platform/controls/Grid.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <memory>
 
@@ -44,6 +48,60 @@ bool buttonOf(Qt::MouseButton qb, MouseButton& b) {
     return false;
   return true;
 }
+
+// The program's own pop-ups (menus, tool tips, lists that drop down) leave the pixels under them as they
+// were, as on a screen that saves what a pop-up covers: what was drawn on a grid there alone, a marquee or a
+// floating paste, must not go because a menu was opened over it. A window system without that saving still
+// tells the window what a closed pop-up uncovered, right after it closed: the places of the pop-ups closed
+// since the last such word are kept here, for a second at most.
+class PopupTrail : public QObject {
+ public:
+  static PopupTrail& instance() {
+    static QPointer<PopupTrail> trail;
+    if (!trail) {
+      trail = new PopupTrail(qApp);
+      qApp->installEventFilter(trail);
+    }
+    return *trail;
+  }
+
+  // The part of an uncovered region, in screen coordinates, that no pop-up of the program uncovered. Every
+  // grid of the window gets the same answer for one expose; the places are forgotten after it.
+  QRegion notUnderPopups(const QRegion& region) {
+    if (since_.isValid() && since_.elapsed() > kKeepMs) places_ = QRegion();
+    if (!places_.isEmpty() && !forgetting_) {
+      forgetting_ = true;
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            places_ = QRegion();
+            forgetting_ = false;
+          },
+          Qt::QueuedConnection);
+    }
+    return region - places_;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Hide && watched->isWidgetType()) {
+      const auto* w = static_cast<QWidget*>(watched);
+      if (w->isWindow() && (w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)) {
+        places_ += w->frameGeometry();
+        since_.start();
+      }
+    }
+    return false;
+  }
+
+ private:
+  using QObject::QObject;
+  static constexpr qint64 kKeepMs = 1000;
+  QRegion places_;
+  QElapsedTimer since_;
+  bool forgetting_ = false;
+};
+
 }  // namespace
 
 class GridWidget : public QWidget {
@@ -124,7 +182,10 @@ class GridWidget : public QWidget {
     });
   }
   void resizeEvent(QResizeEvent*) override { grid_->resizeSurface(); }
-  void showEvent(QShowEvent*) override { grid_->repaint(); }
+  void showEvent(QShowEvent*) override {
+    watchWindow();
+    grid_->repaint();
+  }
   QPoint local(QMouseEvent* e) const { return e->position().toPoint() - clientRect().topLeft(); }
   void mousePressEvent(QMouseEvent* e) override {
     MouseButton b;
@@ -157,13 +218,43 @@ class GridWidget : public QWidget {
     const int delta = e->angleDelta().y();
     if (delta != 0) guarded([&] { grid_->wheel(delta); });
   }
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Resize || e->type() == QEvent::Move) grid_->resizeSurface();
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == window_ && e->type() == QEvent::Expose)
+      exposed(static_cast<QExposeEvent*>(e));
+    else if (e->type() == QEvent::Resize || e->type() == QEvent::Move)
+      grid_->resizeSurface();
     return false;
   }
 
  private:
+  // The window system tells the window, not its widgets, what it uncovered.
+  void watchWindow() {
+    PopupTrail::instance();
+    QWindow* w = window()->windowHandle();
+    if (!w || w == window_) return;
+    if (window_) window_->removeEventFilter(this);
+    window_ = w;
+    w->installEventFilter(this);
+  }
+
+  // What another window uncovered is painted again, cell by cell, before the window shows it: what was
+  // drawn on the canvas there alone is gone, as on a screen that keeps no pixels of covered windows.
+  void exposed(QExposeEvent* e) {
+    if (!isVisible()) return;
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    // Deprecated in favour of paint events, but only the expose tells what another window uncovered.
+    QRegion region = e->region();
+    QT_WARNING_POP
+    const QPoint origin = window()->mapToGlobal(QPoint(0, 0));
+    region = PopupTrail::instance().notUnderPopups(region.translated(origin)).translated(-origin);
+    region.translate(-mapTo(window(), clientRect().topLeft()));
+    for (const QRect& r : region& QRect(0, 0, grid_->surface_.width(), grid_->surface_.height()))
+      grid_->repaintArea(Rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+  }
+
   CustomGrid* grid_;
+  QPointer<QWindow> window_;
 };
 
 CustomGrid::CustomGrid(Container& parent)
@@ -353,34 +444,67 @@ void CustomGrid::paintCellBase(int col, int row) {
   paintContents(col, col + 1, row, row + 1);
 }
 
-void CustomGrid::repaint() {
-  if (surface_.empty() || painting_) return;
-  painting_ = true;
-  surface_.fillRect(Rect{0, 0, surface_.width(), surface_.height()}, color_);
-  // Only cells that touch the surface are painted, however many the view holds.
+void CustomGrid::paintArea(const Rect& area) {
+  surface_.fillRect(area, color_);
+  // Only cells that touch the area are painted, however many the view holds.
   const int pitchX = std::max(1, colWidth_ + lineWidth_), pitchY = std::max(1, rowHeight_ + lineWidth_);
-  const int lastCol = std::min(cols_, leftCol_ + surface_.width() / pitchX + 1);
-  const int lastRow = std::min(rows_, topRow_ + surface_.height() / pitchY + 1);
+  const int firstCol = leftCol_ + area.left / pitchX,
+            lastCol = std::min(cols_, leftCol_ + (area.right - 1) / pitchX + 1);
+  const int firstRow = topRow_ + area.top / pitchY,
+            lastRow = std::min(rows_, topRow_ + (area.bottom - 1) / pitchY + 1);
+  const auto within = [&area](Rect r) {
+    return Rect{std::max(r.left, area.left), std::max(r.top, area.top), std::min(r.right, area.right),
+                std::min(r.bottom, area.bottom)};
+  };
   if (lineWidth_ > 0) {
     // Lines run only where there are cells; past the last column and row lies plain background.
-    const int right = std::min(surface_.width(), (cols_ - leftCol_) * (colWidth_ + lineWidth_));
-    const int bottom = std::min(surface_.height(), (rows_ - topRow_) * (rowHeight_ + lineWidth_));
-    for (int c = leftCol_; c < lastCol; ++c) {
+    const int right = std::min(area.right, (cols_ - leftCol_) * (colWidth_ + lineWidth_));
+    const int bottom = std::min(area.bottom, (rows_ - topRow_) * (rowHeight_ + lineWidth_));
+    for (int c = firstCol; c < lastCol; ++c) {
       const int x = (c - leftCol_) * (colWidth_ + lineWidth_) + colWidth_;
-      surface_.fillRect(Rect{x, 0, x + lineWidth_, bottom}, kLineColor);
+      surface_.fillRect(within(Rect{x, area.top, x + lineWidth_, bottom}), kLineColor);
     }
-    for (int r = topRow_; r < lastRow; ++r) {
+    for (int r = firstRow; r < lastRow; ++r) {
       const int y = (r - topRow_) * (rowHeight_ + lineWidth_) + rowHeight_;
-      surface_.fillRect(Rect{0, y, right, y + lineWidth_}, kLineColor);
+      surface_.fillRect(within(Rect{area.left, y, right, y + lineWidth_}), kLineColor);
     }
   }
-  paintContents(leftCol_, lastCol, topRow_, lastRow);
+  paintContents(firstCol, lastCol, firstRow, lastRow);
   if (OnDrawCell)
-    for (int r = topRow_; r < lastRow; ++r)
-      for (int c = leftCol_; c < lastCol; ++c) {
+    for (int r = firstRow; r < lastRow; ++r)
+      for (int c = firstCol; c < lastCol; ++c) {
         const Rect rect = cellRect(c, r);
         if (!rect.empty()) guarded([&] { OnDrawCell(c, r, rect); });
       }
+}
+
+void CustomGrid::repaint() {
+  if (surface_.empty() || painting_) return;
+  painting_ = true;
+  paintArea(Rect{0, 0, surface_.width(), surface_.height()});
+  painting_ = false;
+  flush();
+}
+
+void CustomGrid::repaintArea(const Rect& area) {
+  const Rect a{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, surface_.width()),
+               std::min(area.bottom, surface_.height())};
+  if (a.empty() || painting_) return;
+  painting_ = true;
+  // Cells are painted whole: around the area, within the cells it touches, the surface keeps what it held.
+  const int pitchX = std::max(1, colWidth_ + lineWidth_), pitchY = std::max(1, rowHeight_ + lineWidth_);
+  const Rect box{a.left / pitchX * pitchX, a.top / pitchY * pitchY,
+                 std::min(surface_.width(), ((a.right - 1) / pitchX + 1) * pitchX),
+                 std::min(surface_.height(), ((a.bottom - 1) / pitchY + 1) * pitchY)};
+  Bitmap kept(box.width(), box.height(), surface_.pixelFormat());
+  kept.copyRect(Rect{0, 0, box.width(), box.height()}, surface_, box);
+  paintArea(a);
+  for (const Rect& r :
+       {Rect{box.left, box.top, box.right, a.top}, Rect{box.left, a.bottom, box.right, box.bottom},
+        Rect{box.left, a.top, a.left, a.bottom}, Rect{a.right, a.top, box.right, a.bottom}})
+    if (!r.empty())
+      surface_.copyRect(r, kept,
+                        Rect{r.left - box.left, r.top - box.top, r.right - box.left, r.bottom - box.top});
   painting_ = false;
   flush();
 }

@@ -21,10 +21,12 @@ struct ShiftState {
 
 // A grid of cells of one default size without fixed rows or columns. It paints its background, grid
 // lines and contents itself, then raises OnDrawCell for each visible cell. What anyone draws on its
-// canvas (the surface image of the visible area) shows at once and stays until the next repaint. From a
-// press until its release the grid holds the mouse: moves and the release arrive also from outside it.
-// While it has the focus, the grid frames its current cell on screen with one dotted focus rectangle,
-// drawn over the canvas and never into it: what the program reads back from the canvas is its own.
+// canvas (the surface image of the visible area) shows at once and stays until the next repaint, or until
+// another window uncovers it: then the cells there are painted again (the program's own menus and tool
+// tips keep what lies under them). From a press until its release the grid holds the mouse: moves and the
+// release arrive also from outside it. While it has the focus, the grid frames its current cell on screen
+// with one dotted focus rectangle, drawn over the canvas and never into it: what the program reads back
+// from the canvas is its own.
 class CustomGrid : public Control {
  public:
   explicit CustomGrid(Container& parent);
@@ -116,6 +118,11 @@ class CustomGrid : public Control {
  private:
   friend class GridWidget;
   void resizeSurface();
+  // Background, lines, contents and OnDrawCell of the cells that touch area, which lies on the surface.
+  void paintArea(const Rect& area);
+  // The repaint within one area of the canvas, which another window uncovered: the cells that touch it are
+  // painted, and only the area changes.
+  void repaintArea(const Rect& area);
   // Decides the scroll bars, places them, sizes the surface and sets the bars' ranges; true when the
   // surface changed size (and so needs a repaint).
   bool updateView();

@@ -313,6 +313,39 @@ void Bitmap::fillRect(const Rect& r, Color c) {
   }
 }
 
+namespace {
+
+// Copies runs of N pixels, one every `pitch`, from src to dst; N known here lets each run be a move or two.
+template <int N, class T>
+void copyRunsOf(const T* src, T* dst, int count, int pitch) {
+  for (int k = 0; k < count; ++k, src += pitch, dst += pitch) std::memcpy(dst, src, N * sizeof(T));
+}
+
+// Copies `count` runs of `run` pixels, one every `pitch`, from src to dst, then the first `tail` pixels of
+// the next run.
+template <class T>
+void copyRuns(const T* src, T* dst, int count, int run, int pitch, int tail) {
+  switch (run) {
+    case 4:
+      copyRunsOf<4>(src, dst, count, pitch);
+      break;
+    case 8:
+      copyRunsOf<8>(src, dst, count, pitch);
+      break;
+    case 16:
+      copyRunsOf<16>(src, dst, count, pitch);
+      break;
+    case 32:
+      copyRunsOf<32>(src, dst, count, pitch);
+      break;
+    default:
+      for (int k = 0; k < count; ++k) std::copy_n(src + k * pitch, run, dst + k * pitch);
+  }
+  if (tail > 0) std::copy_n(src + count * pitch, tail, dst + count * pitch);
+}
+
+}  // namespace
+
 void Bitmap::repeatFirstRow(const Rect& r) {
   const int left = std::max(r.left, 0), right = std::min(r.right, width_);
   const int top = std::max(r.top, 0), bottom = std::min(r.bottom, height_);
@@ -323,6 +356,34 @@ void Bitmap::repeatFirstRow(const Rect& r) {
     else
       std::copy(wordRow(top) + left, wordRow(top) + right, wordRow(y) + left);
   }
+}
+
+void Bitmap::repeatFirstRow(const Rect& r, int run, int pitch) {
+  const int top = std::max(r.top, 0), bottom = std::min(r.bottom, height_);
+  const int right = std::min(r.right, width_);
+  if (top != r.top || top >= bottom || run <= 0 || pitch <= 0) return;
+  if (run >= pitch) run = pitch = std::max(right - r.left, 1);
+  // Runs are counted from r.left. Left of the bitmap they are cut: the copy starts with the part inside of
+  // the run across the edge, then goes on with the first run that starts inside.
+  int left = r.left, headEnd = 0;
+  if (left < 0) {
+    const int k = (-left + pitch - 1) / pitch;
+    headEnd = std::clamp(left + (k - 1) * pitch + run, 0, std::max(right, 0));
+    left += k * pitch;
+  }
+  const int width = std::max(right - left, 0);
+  const int count = width >= run ? (width - run) / pitch + 1 : 0;
+  const int tail = std::min(width - count * pitch, run);
+  const auto repeat = [&](auto rowOf) {
+    for (int y = top + 1; y < bottom; ++y) {
+      if (headEnd > 0) std::copy(rowOf(top), rowOf(top) + headEnd, rowOf(y));
+      copyRuns(rowOf(top) + left, rowOf(y) + left, count, run, pitch, tail);
+    }
+  };
+  if (indexed())
+    repeat([this](int y) { return indexRow(y); });
+  else
+    repeat([this](int y) { return wordRow(y); });
 }
 
 void Bitmap::draw(int x, int y, const Bitmap& src) {

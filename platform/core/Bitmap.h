@@ -87,6 +87,10 @@ class Bitmap {
   void fillRect(const Rect& r, Color c);
   // Every row of r takes the pixels that r's first row holds: a band of equal rows is drawn once.
   void repeatFirstRow(const Rect& r);
+  // The same within runs of `run` pixels, one starting every `pitch` pixels from r.left; the pixels between
+  // the runs keep their own. A row of grid cells repeats down its band, the lines between the cells as they
+  // are.
+  void repeatFirstRow(const Rect& r, int run, int pitch);
   // Draws src unscaled with its top-left corner at (x, y), colour by colour (exactly as copyRect does).
   void draw(int x, int y, const Bitmap& src);
   // Copies srcRect of src into dstRect of this bitmap, stretching (nearest neighbour) when the sizes

@@ -1,5 +1,12 @@
 // Cut, Copy and Paste through the Edit menu, with the selection and the floating paste made by real mouse
 // events on the pixel grid of the 75 x 75 start document.
+#include <QCoreApplication>
+#include <QExposeEvent>
+#include <QMenu>
+#include <QRegion>
+#include <QWidget>
+#include <QWindow>
+
 #include "editor/EditorRules.h"
 #include "platform/qtbase/Clipboard.h"
 #include "tests/editor/EditorFixture.h"
@@ -317,4 +324,112 @@ TEST_F(ClipboardTest, OnAScrolledGridTheImageIsPlacedFromTheFirstColumnAndTheHid
   EXPECT_EQ(image().pixel(10 + 13, 2), rgb(255, 0, 0));
   EXPECT_EQ(image().pixel(13, 2), patternAt(13, 2));
   EXPECT_EQ(image().pixel(2, 2), patternAt(2, 2)) << "a cell out of view keeps its colour";
+}
+
+namespace {
+
+// What the repaint of the cells leaves of `screen` when it fills each shown cell's rectangle with the cell's
+// pixel of `image`, one cell after another; the grid lines keep what they held.
+Bitmap paintedCellByCell(Bitmap screen, const platform::DrawGrid& grid, const Bitmap& image) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) screen.fillRect(grid.cellRect(x, y), image.pixel(x, y));
+  return screen;
+}
+
+int pixelsDiffering(const Bitmap& a, const Bitmap& b) {
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+  return n;
+}
+
+}  // namespace
+
+// The floating image lies across the grid lines, and the commit's repaint fills only the cells: what the image
+// left on a line stays as it was, pixel by pixel, and does not run down the line from the band's top row. An
+// image copied at x2 has lines and cells of another pitch than the grid's; another program's bitmap differs
+// in every row.
+TEST_F(ClipboardTest, AfterACommitTheGridShowsWhatACellByCellRepaintShows) {
+  drawPattern();
+  frm->mnuBitmap_Zoom_X2.click();
+  select(1, 1, 6, 5);
+  choose(frm->mnuEdit_Copy);
+  const Bitmap copied = platform::clipboardBitmap();
+  Bitmap foreign(61, 47);
+  for (int y = 0; y < foreign.height(); ++y)
+    for (int x = 0; x < foreign.width(); ++x)
+      foreign.setPixel(x, y,
+                       rgb(static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 5),
+                           static_cast<std::uint8_t>(x * y)));
+  // The image is dragged, or the zoom is chosen again while it floats (a repaint) and then it is dragged, or
+  // it is released where Paste drew it.
+  enum class Moves { Dragged, ZoomedAndDragged, Released };
+  const struct {
+    platform::MenuItem& zoom;
+    int leftCol, topRow;
+    Moves moves;
+  } views[] = {{frm->mnuBitmap_Zoom_X1, 0, 0, Moves::Dragged},
+               {frm->mnuBitmap_Zoom_X1, 0, 0, Moves::ZoomedAndDragged},
+               {frm->mnuBitmap_Zoom_X1, 0, 0, Moves::Released},
+               {frm->mnuBitmap_Zoom_X2, 0, 0, Moves::Dragged},
+               {frm->mnuBitmap_Zoom_X2, 9, 6, Moves::Released},
+               {frm->mnuBitmap_Zoom_X4, 0, 0, Moves::Dragged},
+               {frm->mnuBitmap_Zoom_X4, 5, 3, Moves::ZoomedAndDragged},
+               {frm->mnuBitmap_Zoom_X8, 2, 7, Moves::Dragged}};
+  const char* const movesNames[] = {"dragged", "zoomed and dragged", "released"};
+  for (const Bitmap* pasted : {&copied, static_cast<const Bitmap*>(&foreign)})
+    for (const auto& v : views) {
+      SCOPED_TRACE(std::string(pasted == &copied ? "copied at x2" : "another program's") + ", pasted at " +
+                   v.zoom.caption() + " scrolled to " + std::to_string(v.leftCol) + "," +
+                   std::to_string(v.topRow) + ", " + movesNames[static_cast<int>(v.moves)]);
+      drawPattern();
+      v.zoom.click();
+      frm->grdIcon.scrollTo(v.leftCol, v.topRow);
+      ASSERT_EQ(frm->grdIcon.leftCol(), v.leftCol);
+      platform::setClipboardBitmap(*pasted);
+      choose(frm->mnuEdit_Paste);
+      if (v.moves == Moves::ZoomedAndDragged) v.zoom.click();
+      const bool drag = v.moves != Moves::Released;
+      const int x = drag ? px(1) : 1, y = drag ? px(2) : 1;
+      platform::pressMouse(frm->grdIcon, MouseButton::Left, 1, 1);
+      if (drag) platform::moveMouse(frm->grdIcon, x, y, true);
+      const Bitmap beforeCommit = frm->grdIcon.canvas();
+      platform::releaseMouse(frm->grdIcon, MouseButton::Left, x, y);
+      ASSERT_FALSE(frm->floatingPasteActive);
+      const Bitmap expected = paintedCellByCell(beforeCommit, frm->grdIcon, image());
+      EXPECT_EQ(pixelsDiffering(frm->grdIcon.canvas(), expected), 0);
+      frm->cmdRedraw.click();
+      EXPECT_EQ(pixelsDiffering(frm->grdIcon.canvas(), expected), 0) << "after Refresh Grid";
+    }
+}
+
+// The editor's own menus keep what lies under them: Paste chosen from the Edit menu, dropped down over the
+// grid, leaves the floating image whole when the window system then tells what the menu uncovered. A window
+// of another program over the same place later uncovers cells that are painted again from the working image.
+TEST_F(ClipboardTest, WhatTheEditMenuUncoversKeepsTheFloatingImage) {
+  platform::Application::instance().processMessages();
+  Bitmap red(60, 60);
+  red.fillRect(platform::Rect{0, 0, 60, 60}, rgb(255, 0, 0));
+  platform::setClipboardBitmap(red);
+  QWidget* grid = frm->grdIcon.widget();
+  QMenu* menu = frm->mnuEdit.action()->menu();
+  menu->popup(grid->mapToGlobal(QPoint(frm->grdIcon.clientLeft() + 3, frm->grdIcon.clientTop() + 3)));
+  const QRect place = menu->geometry();
+  menu->hide();
+  ASSERT_TRUE(frm->mnuEdit_Paste.enabled());
+  frm->mnuEdit_Paste.click();
+  const Bitmap floating = frm->grdIcon.canvas();
+  ASSERT_EQ(shown(1, 1), rgb(255, 0, 0));
+
+  const QPoint origin = grid->window()->mapToGlobal(QPoint(0, 0));
+  const auto uncover = [&] {
+    QExposeEvent expose(QRegion(place.translated(-origin)));
+    QCoreApplication::sendEvent(grid->window()->windowHandle(), &expose);
+    platform::Application::instance().processMessages();
+  };
+  uncover();
+  EXPECT_EQ(frm->grdIcon.canvas(), floating) << "the menu's place";
+  uncover();
+  EXPECT_EQ(shown(1, 1), kWhite) << "another window's place";
+  EXPECT_TRUE(frm->floatingPasteActive);
 }

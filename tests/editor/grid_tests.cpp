@@ -1,7 +1,12 @@
+#include <QCoreApplication>
+#include <QExposeEvent>
 #include <QImage>
 #include <QPixmap>
+#include <QRegion>
 #include <QWidget>
+#include <QWindow>
 #include <functional>
+#include <vector>
 
 #include "editor/EditorRules.h"
 #include "platform/controls/Application.h"
@@ -205,5 +210,64 @@ TEST_F(EditorTest, TheActualSizeImageShowsEveryStepOfTheWorkingImage) {
     start({path});
     frm->OnClose = nullptr;
     showsEveryStep(*frm);
+  }
+}
+
+// A window moved over the grid and away: the window system tells the editor's window what it uncovered,
+// and the cells there are painted again from the working image, the marquee gone from them; what stayed
+// in view keeps it. Each case is a zoom, a scroll and what was uncovered, in the grid's client pixels.
+TEST_F(EditorTest, CellsAnotherWindowUncoveredShowTheWorkingImageWithoutTheMarquee) {
+  start();
+  // The window as the user meets it: shown and exposed whole.
+  platform::Application::instance().processMessages();
+  const auto colourAt = [](int x, int y) { return platform::palette332()[(x * 5 + y * 9) % 256]; };
+  const struct {
+    platform::MenuItem& zoom;
+    int leftCol, topRow;
+    std::vector<QRect> uncovered;
+  } cases[] = {
+      {frm->mnuBitmap_Zoom_X1, 0, 0, {QRect(37, 22, 61, 48)}},
+      {frm->mnuBitmap_Zoom_X1, 0, 0, {QRect(0, 0, 12, 380), QRect(90, 70, 5, 1)}},
+      {frm->mnuBitmap_Zoom_X4, 3, 2, {QRect(40, 30, 101, 77), QRect(200, 150, 40, 40)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zoom.caption() + " scrolled to " + std::to_string(c.leftCol) + "," +
+                 std::to_string(c.topRow));
+    c.zoom.click();
+    frm->grdIcon.scrollTo(c.leftCol, c.topRow);
+    for (int y = 0; y < 75; ++y)
+      for (int x = 0; x < 75; ++x) frm->editWorkingImage().setPixel(x, y, colourAt(x, y));
+    frm->RedrawGrid();
+    const auto at = [&](int cell) { return cell * (frm->grdIcon.defaultColWidth() + 1) + 2; };
+    platform::pressMouse(frm->grdIcon, platform::MouseButton::Left, at(1), at(2));
+    platform::moveMouse(frm->grdIcon, at(13), at(11), true);
+    platform::releaseMouse(frm->grdIcon, platform::MouseButton::Left, at(13), at(11));
+    ASSERT_TRUE(frm->selectionActive);
+    platform::Bitmap& canvas = frm->grdIcon.canvas();
+    const platform::Bitmap marquee = canvas;
+    frm->grdIcon.repaint();
+    const platform::Bitmap repainted = canvas;
+    canvas = marquee;
+
+    QRegion uncovered;
+    for (const QRect& r : c.uncovered) uncovered += r;
+    QWidget* grid = frm->grdIcon.widget();
+    const QPoint client(frm->grdIcon.clientLeft(), frm->grdIcon.clientTop());
+    QExposeEvent expose(uncovered.translated(grid->mapTo(grid->window(), client)));
+    QCoreApplication::sendEvent(grid->window()->windowHandle(), &expose);
+    platform::Application::instance().processMessages();
+
+    int wrong = 0, marqueeUncovered = 0, marqueeKept = 0;
+    for (int y = 0; y < canvas.height(); ++y)
+      for (int x = 0; x < canvas.width(); ++x) {
+        const bool wasUncovered = uncovered.contains(QPoint(x, y));
+        const bool onMarquee = marquee.pixel(x, y) != repainted.pixel(x, y);
+        wrong += canvas.pixel(x, y) != (wasUncovered ? repainted : marquee).pixel(x, y);
+        (wasUncovered ? marqueeUncovered : marqueeKept) += onMarquee;
+      }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(marqueeUncovered, 0) << "the marquee lay where the window was";
+    EXPECT_GT(marqueeKept, 0) << "and elsewhere";
+    frm->cmdRedraw.click();
   }
 }

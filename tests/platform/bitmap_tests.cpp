@@ -370,6 +370,39 @@ TEST(Bitmap, ABandRepeatsItsFirstRowAndNothingElse) {
   }
 }
 
+// Within runs, a band repeats its first row only where a run lies, counted from the band's left edge even
+// where that lies outside the bitmap; the pixels between the runs keep their own. Each case is a band, its
+// run and its pitch, over a bitmap whose every pixel differs.
+TEST(Bitmap, ABandRepeatsItsFirstRowWithinItsRunsOnly) {
+  const struct {
+    Rect band;
+    int run, pitch;
+  } cases[] = {
+      {{0, 1, 40, 5}, 4, 5},  {{0, 0, 40, 9}, 8, 9},  {{2, 2, 39, 9}, 16, 17}, {{0, 0, 40, 9}, 32, 33},
+      {{1, 0, 37, 6}, 3, 7},  {{-7, 1, 30, 6}, 4, 5}, {{-5, 1, 40, 4}, 4, 5},  {{-40, 0, 12, 3}, 8, 9},
+      {{30, 0, 99, 7}, 4, 5}, {{0, 0, 40, 5}, 6, 6},  {{-3, 0, 40, 5}, 9, 4},  {{0, -1, 40, 5}, 4, 5},
+  };
+  for (const PixelFormat f : {PixelFormat::pf8bit, PixelFormat::pf24bit})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(c.band.left) + "," + std::to_string(c.band.top) + " run " +
+                   std::to_string(c.run) + " pitch " + std::to_string(c.pitch) + " in " +
+                   std::to_string(bitsPerPixelOf(f)) + " bits");
+      Bitmap b(40, 10, f);
+      for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 40; ++x) b.setPixel(x, y, palette332()[(x * 7 + y * 13) % 256]);
+      const Bitmap before = b;
+      b.repeatFirstRow(c.band, c.run, c.pitch);
+      for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 40; ++x) {
+          const bool inBand =
+              c.band.top >= 0 && y > c.band.top && y < c.band.bottom && x >= c.band.left && x < c.band.right;
+          const bool inRun = (x - c.band.left) % c.pitch < c.run;
+          ASSERT_EQ(b.pixel(x, y), inBand && inRun ? before.pixel(x, c.band.top) : before.pixel(x, y))
+              << x << "," << y;
+        }
+    }
+}
+
 // Copies, made or assigned over a bitmap of another size and format, are whole and stand on their own.
 TEST(Bitmap, CopiesAreWholeAndIndependent) {
   for (const PixelFormat f :
