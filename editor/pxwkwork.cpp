@@ -125,8 +125,7 @@ void TfrmMain::FormActivate() {
   floatingPasteActive = false;
   platform::emptyClipboard();
   // Whatever write of a file a kill cut short is finished before any file is read.
-  if (const std::string journal = journalFolder(); !journal.empty())
-    platform::finishAllInterruptedReplacements(journal);
+  platform::finishAllInterruptedReplacements(journal());
   document = platform::loadResourceBitmap("256color");
   editorPalette = document.colorTable();
   for (std::size_t i = 0; i < paletteTable.size(); ++i)

@@ -15,6 +15,7 @@
 #include "platform/controls/StringGrid.h"
 #include "platform/controls/Widgets.h"
 #include "platform/core/Bitmap.h"
+#include "platform/core/FileReplacement.h"
 #include "platform/core/Paths.h"
 #include "platform/dialogs/ColorDialog.h"
 #include "platform/dialogs/FileDialog.h"
@@ -169,8 +170,9 @@ class TfrmMain : public platform::Form, public ToolHost {
   void rotate(Turn turn);
   void bindHandlers();
   // A bitmap file with the editor palette given.
-  // Where writes of a file in place keep the records that carry them across a kill; "" without one.
-  static std::string journalFolder();
+  // Where writes of a file in place keep the records that carry them across a kill, none without a cache
+  // folder; the workspace's records of the same files are finished too.
+  static platform::Journal journal();
   platform::Bitmap loadDocument(const std::string& path) const;
   // Draws the working image onto the document and writes the document to path.
   void saveDocument(const std::string& path);

@@ -5,18 +5,17 @@
 
 namespace pxwk {
 
-std::string TfrmMain::journalFolder() {
+platform::Journal TfrmMain::journal() {
   try {
-    return platform::userCachePath("Halvorn", "pxwkproj");
+    return {platform::userCachePath("Halvorn", "pxwkproj"), {platform::userCachePath("Halvorn", "tlwkproj")}};
   } catch (const platform::FileError&) {
-    return "";  // without a cache folder a file written in place is not kept whole across a kill
+    return {};  // without a cache folder a file written in place is not kept whole across a kill
   }
 }
 
 platform::Bitmap TfrmMain::loadDocument(const std::string& path) const {
-  // A write of this file that a kill cut short is finished first.
-  if (const std::string journal = journalFolder(); !journal.empty())
-    platform::finishInterruptedReplacements({path}, journal);
+  // A write of this file that a kill cut short, by either program, is finished first.
+  platform::finishInterruptedReplacements({path}, journal());
   platform::Bitmap bitmap = platform::loadBmpFile(path);
   giveEditorPalette(bitmap, editorPalette);
   return bitmap;
@@ -24,7 +23,7 @@ platform::Bitmap TfrmMain::loadDocument(const std::string& path) const {
 
 void TfrmMain::saveDocument(const std::string& path) {
   document.draw(0, 0, workingImage());
-  platform::saveBmpFile(path, document, journalFolder());
+  platform::saveBmpFile(path, document, journal());
 }
 
 void TfrmMain::NewFileClick() {

@@ -164,8 +164,7 @@ void TfrmMain::FormCreate() {
 
   // Every save cut short is finished before anything is opened, as a journal is replayed when its
   // database opens; one another running workspace still holds is left to it.
-  if (const std::string journal = journalFolder(); !journal.empty())
-    platform::finishAllInterruptedReplacements(journal);
+  platform::finishAllInterruptedReplacements(journal());
   // What a save killed before its record left beside the project to reopen goes, whether or not the
   // project is there; a live save's files are held.
   if (projectToReopen != "nostartup")

@@ -14,6 +14,7 @@
 #include "platform/controls/ToolBar.h"
 #include "platform/controls/Widgets.h"
 #include "platform/core/Bitmap.h"
+#include "platform/core/FileReplacement.h"
 #include "platform/core/ImageList.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
@@ -232,8 +233,9 @@ class TfrmMain : public platform::Form {
   void mnuFile_SaveAsClick();
   void mnuFile_CloseClick();
   void LoadProject();
-  // Where saves keep the records that carry them across a kill; "" without a cache folder.
-  static std::string journalFolder();
+  // Where saves keep the records that carry them across a kill, none without a cache folder; the editor's
+  // records are finished too.
+  static platform::Journal journal();
   std::int32_t ReadProjectValue(int line) const;
   // The key values a save writes now.
   ProjectValues projectValues() const;

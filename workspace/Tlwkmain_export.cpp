@@ -30,7 +30,7 @@ void TfrmMain::mnuFile_ExportClick() {
       const std::string& text = grdImage.cell(c, r);
       if (!text.empty()) imagelist1.draw(platform::strToInt(text), sheet, c * w, r * h);
     }
-  if (choosePictureFile()) platform::saveBmpFile(cdlSavePict.fileName(), sheet, journalFolder());
+  if (choosePictureFile()) platform::saveBmpFile(cdlSavePict.fileName(), sheet, journal());
 }
 
 void TfrmMain::mnuSaveClick() {
@@ -38,7 +38,7 @@ void TfrmMain::mnuSaveClick() {
   tile.resize(imagelist1.width(), imagelist1.height());
   tile.fillRect(platform::Rect{0, 0, tile.width(), tile.height()}, platform::clWhite);
   imagelist1.draw(selectedTile(), tile, 0, 0);
-  if (choosePictureFile()) platform::saveBmpFile(cdlSavePict.fileName(), tile, journalFolder());
+  if (choosePictureFile()) platform::saveBmpFile(cdlSavePict.fileName(), tile, journal());
 }
 
 }  // namespace tlwk

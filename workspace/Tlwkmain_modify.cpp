@@ -51,7 +51,7 @@ void TfrmMain::mnuModifyClick() {
   }
 
   const std::string tileFile = tileFileFolder() + kTileFileName;
-  platform::saveBmpFile(tileFile, tile, journalFolder());
+  platform::saveBmpFile(tileFile, tile, journal());
   RunAndWait(editorPath, "\"" + tileFile + "\"", platform::kInfinite, platform::ShowCommand::Show);
 
   imagelist1.replace(index, readBitmapFile(tileFile));

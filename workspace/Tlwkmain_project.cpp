@@ -11,14 +11,17 @@ using platform::MsgType;
 namespace {
 constexpr const char* kNothingToSave = "There is nothing to save..";
 
-// A project's save is refused without a cache folder to keep its record in.
-std::string requiredJournalFolder() { return platform::userCachePath("Halvorn", "tlwkproj"); }
+// Where the workspace keeps its records, beside the editor's, which writes the same files; a project's save
+// is refused without a cache folder to keep its record in.
+platform::Journal requiredJournal() {
+  return {platform::userCachePath("Halvorn", "tlwkproj"), {platform::userCachePath("Halvorn", "pxwkproj")}};
+}
 
 // Completes what a save of the project that was cut short left to do, before its files are read or
 // written again. A save that cannot be completed leaves its files as they are, refused with why.
 void finishInterruptedSave(const std::string& projectFile) {
-  const std::string journal = TfrmMain::journalFolder();
-  if (journal.empty()) return;  // without a cache folder no save kept a record
+  const platform::Journal journal = TfrmMain::journal();
+  if (journal.folder.empty()) return;  // without a cache folder no save kept a record
   const std::string base = projectBaseName(projectFile);
   try {
     platform::finishInterruptedReplacements({base + "bmp", base + "vid", projectFile}, journal);
@@ -38,17 +41,16 @@ CellText cellsOf(const platform::StringGrid& grid) {
 }
 }  // namespace
 
-std::string TfrmMain::journalFolder() {
+platform::Journal TfrmMain::journal() {
   try {
-    return requiredJournalFolder();
+    return requiredJournal();
   } catch (const platform::FileError&) {
-    return "";
+    return {};
   }
 }
 
 platform::Bitmap TfrmMain::readBitmapFile(const std::string& path) {
-  if (const std::string journal = journalFolder(); !journal.empty())
-    platform::finishInterruptedReplacements({path}, journal);
+  platform::finishInterruptedReplacements({path}, journal());
   return platform::loadBmpFile(path);
 }
 
@@ -116,7 +118,7 @@ void TfrmMain::writeProject() {
   if (frames) targets.push_back(base + "vid");
   targets.push_back(projectName);
   finishInterruptedSave(projectName);
-  platform::FileReplacement files(targets, requiredJournalFolder());
+  platform::FileReplacement files(targets, requiredJournal());
   // A frame strip is not written without frames, but what a killed save left beside it still goes.
   if (!frames) platform::removeSaveLeftovers(base + "vid");
   platform::writeBmpStrip(files.output(0), imagelist1);

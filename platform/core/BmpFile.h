@@ -79,9 +79,9 @@ class BmpSource {
   std::uint64_t bytes_ = 0;
 };
 BmpSource loadBmpSource(const std::string& path);
-// Replaces the file with the file form writeBmp writes. Given a journal folder, a file written in place
+// Replaces the file with the file form writeBmp writes. Given a journal, a file written in place
 // (its folder takes no new files) is whole across a kill too: see FileReplacement.
-void saveBmpFile(const std::string& path, const Bitmap& bitmap, const std::string& journalFolder = {});
+void saveBmpFile(const std::string& path, const Bitmap& bitmap, const Journal& journal = {});
 
 // Whether count images of width x height fit one strip, the largest bitmap a file may hold, and the bytes of
 // the file writeBmpStrip writes for them.

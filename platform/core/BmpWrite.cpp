@@ -156,9 +156,9 @@ void writeBmp(const ByteSink& write, const Bitmap& bitmap) {
   out.finish();
 }
 
-void saveBmpFile(const std::string& path, const Bitmap& bitmap, const std::string& journalFolder) {
+void saveBmpFile(const std::string& path, const Bitmap& bitmap, const Journal& journal) {
   checkNotEmpty(bitmap);
-  FileReplacement replacement({path}, journalFolder);
+  FileReplacement replacement({path}, journal);
   FileReplacement::Output& out = replacement.output(0);
   writeBmp([&](const void* data, std::size_t size) { out.write(data, size); }, bitmap);
   replacement.commit();

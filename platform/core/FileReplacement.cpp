@@ -16,6 +16,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/core/Paths.h"
 #include "platform/core/ReplacementRecord.h"
 
 namespace platform {
@@ -36,16 +37,6 @@ namespace {
   failJournal(path, folder, std::strerror(error));
 }
 
-std::string folderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-std::string nameOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The file a write to path lands in: links are followed, also a dangling one, whose target a plain write
 // would create.
 std::string resolveTarget(const std::string& path) {
@@ -57,7 +48,7 @@ std::string resolveTarget(const std::string& path) {
     const ssize_t n = readlink(current.c_str(), link, sizeof link - 1);
     if (n < 0) failWrite(path, errno);
     link[n] = '\0';
-    current = link[0] == '/' ? std::string(link) : folderOf(current) + "/" + link;
+    current = link[0] == '/' ? std::string(link) : extractFileDir(current) + "/" + link;
   }
   failWrite(path, ELOOP);
 }
@@ -67,9 +58,9 @@ std::string resolveTarget(const std::string& path) {
 std::string identityOf(const std::string& path) {
   const std::string file = resolveTarget(path);
   char real[PATH_MAX];
-  if (realpath(folderOf(file).c_str(), real) != nullptr) {
+  if (realpath(extractFileDir(file).c_str(), real) != nullptr) {
     const std::string folder = real;
-    return (folder == "/" ? "" : folder) + "/" + nameOf(file);
+    return (folder == "/" ? "" : folder) + "/" + extractFileName(file);
   }
   if (!file.empty() && file[0] == '/') return file;
   char here[PATH_MAX];
@@ -176,7 +167,7 @@ int syncFolder(const std::string& folder) {
 void syncFoldersOf(const std::vector<std::string>& paths, const std::vector<std::string>& names) {
   std::vector<std::string> done;
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    const std::string folder = folderOf(paths[i]);
+    const std::string folder = extractFileDir(paths[i]);
     if (std::find(done.begin(), done.end(), folder) != done.end()) continue;
     done.push_back(folder);
     if (const int error = syncFolder(folder)) failWrite(names[i], error);
@@ -276,10 +267,10 @@ void redo(int journal, const ReplacementRecord& record) {
   std::vector<std::string> renamed;
   for (const ReplacementStep& s : record.steps()) {
     if (s.copy || moot(s)) continue;
-    const int dir = ::open(folderOf(s.from).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(extractFileDir(s.from).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) failWrite(s.target, errno);
     struct stat st;
-    const bool pending = ownFile(dir, nameOf(s.from), st);
+    const bool pending = ownFile(dir, extractFileName(s.from), st);
     close(dir);
     if (pending && rename(s.from.c_str(), s.target.c_str()) != 0) failWrite(s.target, errno);
     renamed.push_back(s.target);
@@ -395,18 +386,26 @@ void finishRecords(const std::string& journalFolder, const std::vector<std::stri
 void removeSaveLeftovers(const std::string& target) {
   try {
     const std::string file = identityOf(target);
-    removeLeftovers(folderOf(file), nameOf(file));
+    removeLeftovers(extractFileDir(file), extractFileName(file));
   } catch (const FileError&) {
     // A link that cannot be followed has nothing beside it to tidy.
   }
 }
 
-void finishInterruptedReplacements(const std::vector<std::string>& files, const std::string& journalFolder) {
-  finishRecords(journalFolder, &files, true);
+std::vector<std::string> Journal::folders() const {
+  std::vector<std::string> all;
+  if (!folder.empty()) all.push_back(folder);
+  for (const auto& f : others)
+    if (!f.empty()) all.push_back(f);
+  return all;
 }
 
-void finishAllInterruptedReplacements(const std::string& journalFolder) {
-  finishRecords(journalFolder, nullptr, false);
+void finishInterruptedReplacements(const std::vector<std::string>& files, const Journal& journal) {
+  for (const auto& folder : journal.folders()) finishRecords(folder, &files, true);
+}
+
+void finishAllInterruptedReplacements(const Journal& journal) {
+  for (const auto& folder : journal.folders()) finishRecords(folder, nullptr, false);
 }
 
 // ---- The replacement ----
@@ -419,7 +418,7 @@ void FileReplacement::Output::writeAt(std::uint64_t offset, const void* data, st
     const ssize_t n = ::pwrite(fd_, p, size, static_cast<off_t>(offset));
     if (n < 0) {
       if (errno == EINTR) continue;
-      if (!aside_.empty()) failJournal(path_, folderOf(aside_) + "/", errno);
+      if (!aside_.empty()) failJournal(path_, extractFileDir(aside_) + "/", errno);
       failWrite(path_, errno);
     }
     p += n;
@@ -429,9 +428,10 @@ void FileReplacement::Output::writeAt(std::uint64_t offset, const void* data, st
   }
 }
 
-FileReplacement::FileReplacement(const std::vector<std::string>& targets, const std::string& journalFolder)
-    : journalFolder_(journalFolder) {
+FileReplacement::FileReplacement(const std::vector<std::string>& targets, const Journal& journal)
+    : journalFolder_(journal.folder) {
   if (!journalFolder_.empty() && journalFolder_.back() != '/') journalFolder_ += '/';
+  if (!journalFolder_.empty()) finishInterruptedReplacements(targets, journal);
   try {
     for (const auto& target : targets) open(target);
   } catch (...) {
@@ -493,7 +493,7 @@ void FileReplacement::open(const std::string& path) {
     f.mode_ = 0666 & ~currentUmask();
   }
 
-  const std::string folder = folderOf(f.target_), name = nameOf(f.target_);
+  const std::string folder = extractFileDir(f.target_), name = extractFileName(f.target_);
   struct stat folderStat;
   bool inPlace =
       stat(folder.c_str(), &folderStat) == 0 && S_ISDIR(folderStat.st_mode) && !folderWritable(folder);
@@ -583,7 +583,7 @@ void FileReplacement::writeRecord() {
   }
   syncFoldersOf(beside, names);
   for (auto& f : files_)
-    if (f->targetFd_ >= 0) steps.push_back({true, nameOf(f->aside_), f->target_, f->written_});
+    if (f->targetFd_ >= 0) steps.push_back({true, extractFileName(f->aside_), f->target_, f->written_});
   const std::string text = ReplacementRecord(std::move(steps)).text();
   prepareJournalFolder(first);
   // Written under a name no reader takes, and renamed whole, held locked until it is removed.

@@ -32,6 +32,19 @@ namespace platform {
 // each target, the files of that form that a killed save left: regular files of the current user that no
 // live save holds. A file the user named, even "NAME.backup.saving", is never taken for one. Whoever keeps
 // a journal finishes what it records before the set is made, as the removal would take its files.
+// Where a program keeps its records (none when empty), and the folders where other programs that write the
+// same files keep theirs. Before a file is written or read, every record of it in any of them is finished:
+// a write cut short must not be replayed later over a newer one, nor read torn by another program.
+struct Journal {
+  Journal(std::string own = {}, std::vector<std::string> others = {})  // NOLINT: a folder is a journal
+      : folder(std::move(own)), others(std::move(others)) {}
+  Journal(const char* own) : Journal(std::string(own)) {}  // NOLINT
+  std::string folder;
+  std::vector<std::string> others;
+  // Every folder to finish records from, own first.
+  std::vector<std::string> folders() const;
+};
+
 class FileReplacement {
  public:
   class Output {
@@ -51,7 +64,9 @@ class FileReplacement {
     std::uint64_t written_ = 0, oldSize_ = 0;
   };
 
-  explicit FileReplacement(const std::vector<std::string>& targets, const std::string& journalFolder = {});
+  // Given a journal, what a write of any target that was cut short left is finished first (FileError when
+  // it cannot be), so that it is never replayed over this one.
+  explicit FileReplacement(const std::vector<std::string>& targets, const Journal& journal = {});
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
   ~FileReplacement();
@@ -97,18 +112,18 @@ class FileReplacement {
 // file a save does not write this time, or one about to be read.
 void removeSaveLeftovers(const std::string& target);
 
-// Completes every replacement recorded in journalFolder that a kill or a crash cut short and that touches
-// any of `files` (matched by what they are, every link resolved): the renames that did not happen yet
+// Completes every replacement recorded in the journal's folders that a kill or a crash cut short and that
+// touches any of `files` (matched by what they are, every link resolved): the renames that did not happen yet
 // happen, and the in-place targets receive their new contents again, whole. A record that fails its own
 // check, or that names also other files or files not of its own making, is dropped; neither writes nor
 // removes any other file. A record whose targets are all gone is dropped, touching nothing. Records of
 // other files, and those a live replacement holds, stay. FileError naming the file and why when a record
 // cannot be completed; it stays for the next try.
-void finishInterruptedReplacements(const std::vector<std::string>& files, const std::string& journalFolder);
+void finishInterruptedReplacements(const std::vector<std::string>& files, const Journal& journal);
 
-// Completes every record in journalFolder as above, whatever files it names, as a program does when it
-// starts; one that cannot be completed stays, and the others are still done. A journal folder that is not
+// Completes every record in the journal's folders as above, whatever files it names, as a program does when it
+// starts; one that cannot be completed stays, and the others are still done. A folder that is not
 // the user's own, or that others may write, is not read.
-void finishAllInterruptedReplacements(const std::string& journalFolder);
+void finishAllInterruptedReplacements(const Journal& journal);
 
 }  // namespace platform

@@ -16,6 +16,11 @@ std::size_t extStart(const std::string& path) {
 
 std::string extractFilePath(const std::string& path) { return path.substr(0, nameStart(path)); }
 std::string extractFileName(const std::string& path) { return path.substr(nameStart(path)); }
+std::string extractFileDir(const std::string& path) {
+  const std::size_t start = nameStart(path);
+  if (start == 0) return ".";
+  return start == 1 ? "/" : path.substr(0, start - 1);
+}
 std::string extractFileExt(const std::string& path) { return path.substr(extStart(path)); }
 std::string changeFileExt(const std::string& path, const std::string& ext) {
   return path.substr(0, extStart(path)) + ext;

@@ -8,6 +8,9 @@ inline constexpr char kPathDelim = '/';
 
 // The folder part of a path, ending in the separator ("/a/b/c.txt" gives "/a/b/"; "/c" gives "/").
 std::string extractFilePath(const std::string& path);
+// The folder part as the system names a folder: without its separator ("/a/b/c.txt" gives "/a/b", "/c"
+// gives "/", a bare name gives ".").
+std::string extractFileDir(const std::string& path);
 // The name part after the last separator.
 std::string extractFileName(const std::string& path);
 // The path ending in the folder separator: unchanged when it ends in one, else with one appended; an empty

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <random>
 
+#include "platform/core/Paths.h"
+
 namespace platform {
 
 namespace saving {
@@ -100,16 +102,6 @@ std::string recordCheck(const std::string& text) {
   return hex;
 }
 
-std::string folderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-std::string nameOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 std::vector<std::string> ReplacementRecord::targets() const {
@@ -173,8 +165,10 @@ bool ReplacementRecord::belongsTo(const std::vector<std::string>& targets) const
     if (s.target.empty() || s.target[0] != '/' ||
         std::find(targets.begin(), targets.end(), s.target) == targets.end())
       return false;
-    if (s.copy) return s.from.find('/') == std::string::npos && saving::isFileOf(s.from, nameOf(s.target));
-    return folderOf(s.from) == folderOf(s.target) && saving::isFileOf(nameOf(s.from), nameOf(s.target));
+    if (s.copy)
+      return s.from.find('/') == std::string::npos && saving::isFileOf(s.from, extractFileName(s.target));
+    return extractFileDir(s.from) == extractFileDir(s.target) &&
+           saving::isFileOf(extractFileName(s.from), extractFileName(s.target));
   });
 }
 

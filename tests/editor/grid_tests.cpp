@@ -218,8 +218,15 @@ TEST_F(EditorTest, TheActualSizeImageShowsEveryStepOfTheWorkingImage) {
 // in view keeps it. Each case is a zoom, a scroll and what was uncovered, in the grid's client pixels.
 TEST_F(EditorTest, CellsAnotherWindowUncoveredShowTheWorkingImageWithoutTheMarquee) {
   start();
-  // The window as the user meets it: shown and exposed whole.
+  // The window as the user meets it: shown and exposed whole, which also spends what pop-ups of earlier
+  // windows uncovered.
   platform::Application::instance().processMessages();
+  {
+    QWidget* window = frm->grdIcon.widget()->window();
+    QExposeEvent whole(QRegion(window->rect()));
+    QCoreApplication::sendEvent(window->windowHandle(), &whole);
+    platform::Application::instance().processMessages();
+  }
   const auto colourAt = [](int x, int y) { return platform::palette332()[(x * 5 + y * 9) % 256]; };
   const struct {
     platform::MenuItem& zoom;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "platform/core/FileReplacement.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
 #include "platform/qtbase/Clipboard.h"
@@ -160,6 +161,37 @@ TEST_F(EditorTest, AWriteBackInPlaceStoppedAtAnyWriteIsWholeAtTheNextStart) {
   }
   EXPECT_TRUE(torn) << "no stop came inside the write";
   chmod((scratch() + "shared").c_str(), 0755);
+  EXPECT_TRUE(ui.calls().empty());
+}
+
+// A workspace's write of the file cut short in its copy is finished before the editor reads the file, so the
+// editor never opens a torn file, and its own write-back is never overtaken by the workspace's later.
+TEST_F(EditorTest, AWorkspacesWriteCutShortIsFinishedBeforeTheEditorReadsTheFile) {
+  fs::create_directories(scratch() + "shared");
+  const std::string tile =
+      bitmapFile("shared/tile.bmp", 1000, 700, PixelFormat::pf24bit, [](int x, int y) { return rgb(x, y, 0); });
+  platform::Bitmap exported(1000, 700, PixelFormat::pf24bit);
+  exported.setPixel(5, 5, rgb(0, 0, 255));
+  chmod((scratch() + "shared").c_str(), 0555);
+  const std::string workspaceJournal = std::string(std::getenv("XDG_CACHE_HOME")) + "/Halvorn/tlwkproj";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    stopAtWrite = 4;  // three writes aside, the first of the copy into the file
+    platform::saveBmpFile(tile, exported, workspaceJournal);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << status;
+  start({tile});
+  EXPECT_EQ(frm->workingImage().pixel(5, 5), rgb(0, 0, 255));
+  EXPECT_EQ(frm->workingImage().pixel(999, 699), platform::clWhite);
+  frm->editWorkingImage().setPixel(6, 6, rgb(255, 0, 0));
+  frm->close();
+  platform::finishAllInterruptedReplacements(workspaceJournal);
+  chmod((scratch() + "shared").c_str(), 0755);
+  EXPECT_EQ(platform::loadBmpFile(tile).pixel(6, 6), rgb(255, 0, 0));
   EXPECT_TRUE(ui.calls().empty());
 }
 

@@ -349,7 +349,7 @@ int main(int argc, char** argv) {
   app.setTitle("Tessaly");
   RecordingServices services;
   platform::setServices(&services);
-  const std::string journal = tlwk::TfrmMain::journalFolder();
+  const std::string journal = tlwk::TfrmMain::journal().folder;
 
   const std::string name = layout == "other" ? "other" : layout == "newname" ? "fresh" : "level";
   const std::string oldPrj = folder + "/old/level.prj", thirdPrj = folder + "/third/third.prj";

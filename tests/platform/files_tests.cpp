@@ -715,6 +715,48 @@ TEST_F(Journal, AStartFinishesEveryRecordButOneALiveSaveHolds) {
   close(go[1]);
 }
 
+// A write killed after its record is finished before the next write of the same file, by the same program or
+// by another that names the first one's folder, and before that program reads it: it is never replayed over
+// a newer write, nor read torn.
+TEST_F(Journal, AWriteCutShortIsFinishedBeforeTheNextWriteOrReadOfItsFile) {
+  const std::string other = path("cache/Halvorn/other/");
+  const struct {
+    const char* what;
+    platform::Journal next;  // the journal of whoever writes or reads next
+    bool reads;
+  } cases[] = {
+      {"written again by a second copy of the program", platform::Journal(journal_), false},
+      {"written by another program", platform::Journal(other, {journal_}), false},
+      {"read by another program", platform::Journal(other, {journal_}), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> targets = lay({"shared"});
+    fs::remove_all(journal_);
+    // Killed during its copy: the file is torn and only the record makes it whole.
+    runStopped(
+        [seen = false](const char* call, const char* p) mutable {
+          if (std::string(call) == "rename" && isRecord(p)) seen = true;
+          return seen && std::string(call) == "pwrite";
+        },
+        [&] { save(targets); });
+    ASSERT_EQ(state(targets), 'x');
+    if (c.reads) {
+      finishInterruptedReplacements(targets, c.next);
+      EXPECT_EQ(state(targets), 'n');
+      continue;
+    }
+    const std::string newest = "newest";
+    FileReplacement files(targets, c.next);
+    files.output(0).write(newest.data(), newest.size());
+    files.commit();
+    finishAllInterruptedReplacements(journal_);
+    finishAllInterruptedReplacements(other);
+    EXPECT_EQ(read(targets[0]), newest);
+    EXPECT_TRUE(journalEntries().empty());
+  }
+}
+
 // A record that cannot be finished says which file and why, and stays for a later try with everything as
 // it was; one whose files are all gone is dropped, creating nothing.
 TEST_F(Journal, ARecordThatCannotBeFinishedSaysWhyAndOneWithNothingLeftIsDropped) {

@@ -86,6 +86,21 @@ class ProjectTest : public TilesTest {
   }
   std::string path(const std::string& name) { return scratch() + name; }
 
+  // Runs command in a child that ends after its stop-th rename or write, as a kill there would; whether it
+  // ran to its end.
+  static bool runStopped(int stop, const std::function<void()>& command) {
+    const pid_t child = fork();
+    if (child == 0) {
+      stopAtCall = stop;
+      command();
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 7)) << status;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
   // Three tiles, a 4 x 2 work space with a few cells, two frames and speed 9.
   void makeProject() {
     addTiles(3);
@@ -677,16 +692,7 @@ TEST_F(ProjectTest, AnOpenAfterASaveStoppedAtAnyStepShowsOneWholeProject) {
       restore(folder);
       open(path("stopped-new/level.prj"));
       frm->projectName = path("stopped/level.prj");
-      const pid_t child = fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        stopAtCall = stop;
-        frm->tlbSave.click();
-        _exit(0);
-      }
-      int status = 0;
-      waitpid(child, &status, 0);
-      ASSERT_TRUE(WIFEXITED(status)) << status;
+      const bool ended = runStopped(stop, [&] { frm->tlbSave.click(); });
       mixed |= files() != old && files() != grown;
       ui.clear();
       frm->tlbNew.click();
@@ -696,7 +702,7 @@ TEST_F(ProjectTest, AnOpenAfterASaveStoppedAtAnyStepShowsOneWholeProject) {
       EXPECT_TRUE(isNew || files() == old);
       EXPECT_EQ(frm->imagelist1.count(), isNew ? 40 : 3);
       EXPECT_EQ(frm->grdImage.cell(3, 1), isNew ? "39" : "");
-      if (WEXITSTATUS(status) == 0) break;
+      if (ended) break;
     }
     EXPECT_TRUE(mixed) << "no stop came between the first file and the last";
   }
@@ -754,16 +760,7 @@ TEST_F(ProjectTest, ASaveCutShortIsFinishedUnderAnyNameAndAtEveryStart) {
       for (const char* ext : {"prj", "bmp", "vid"}) writeText(path("stopped/level.") + ext, old[i++]);
       open(path("stopped-new/level.prj"));
       frm->projectName = path(c.saved);
-      const pid_t child = fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        stopAtCall = stop;
-        frm->tlbSave.click();
-        _exit(0);
-      }
-      int status = 0;
-      waitpid(child, &status, 0);
-      ASSERT_TRUE(WIFEXITED(status)) << status;
+      const bool ended = runStopped(stop, [&] { frm->tlbSave.click(); });
       const std::vector<std::string> before = files(base);
       mixed |= before != (c.isNew ? none : old) && before != grown;
       const bool finishes = recorded();
@@ -779,14 +776,17 @@ TEST_F(ProjectTest, ASaveCutShortIsFinishedUnderAnyNameAndAtEveryStart) {
       }
       const std::vector<std::string> after = files(base);
       EXPECT_TRUE(after == grown || after == (c.isNew ? none : old)) << "a mix";
-      if (finishes) EXPECT_EQ(after, grown);
+      if (finishes) {
+        EXPECT_EQ(after, grown);
+      }
       EXPECT_FALSE(recorded());
       if (c.next != "third/level.prj") {
         EXPECT_EQ(frm->imagelist1.count(), after == grown ? 40 : c.isNew ? 0 : 3);
       }
-      for (const auto& e : fs::directory_iterator(fs::path(base).parent_path()))
-        if (!c.start || c.isNew) EXPECT_EQ(e.path().extension() == ".saving", false) << e.path();
-      if (WEXITSTATUS(status) == 0) break;
+      if (!c.start || c.isNew)
+        for (const auto& e : fs::directory_iterator(fs::path(base).parent_path()))
+          EXPECT_NE(e.path().extension(), ".saving") << e.path();
+      if (ended) break;
     }
     EXPECT_TRUE(mixed) << c.what << ": no stop came between the first file and the last";
   }
@@ -867,16 +867,7 @@ TEST_F(ProjectTest, AnExportOrATileWrittenInPlaceIsWholeAfterAKillAtAnyWrite) {
       chmod(path("shared").c_str(), 0555);
       ui.clear();
       ui.answerFile(out);
-      const pid_t child = fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        stopAtCall = stop;
-        (frm.get()->*c.command).click();
-        _exit(0);
-      }
-      int status = 0;
-      waitpid(child, &status, 0);
-      ASSERT_TRUE(WIFEXITED(status)) << status;
+      const bool ended = runStopped(stop, [&] { (frm.get()->*c.command).click(); });
       ui.clear();
       const std::string left = readText(out);
       torn |= left != oldBytes && left != newBytes;
@@ -890,7 +881,7 @@ TEST_F(ProjectTest, AnExportOrATileWrittenInPlaceIsWholeAfterAKillAtAnyWrite) {
       }
       const std::string now = readText(out);
       EXPECT_TRUE(now == oldBytes || now == newBytes) << "a torn file";
-      if (WEXITSTATUS(status) == 0) break;
+      if (ended) break;
     }
     EXPECT_EQ(torn, c.severalWrites) << c.what << ": whether a stop came inside the write";
   }
