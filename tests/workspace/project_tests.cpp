@@ -783,9 +783,11 @@ TEST_F(ProjectTest, ASaveCutShortIsFinishedUnderAnyNameAndAtEveryStart) {
       if (c.next != "third/level.prj") {
         EXPECT_EQ(frm->imagelist1.count(), after == grown ? 40 : c.isNew ? 0 : 3);
       }
-      if (!c.start || c.isNew)
-        for (const auto& e : fs::directory_iterator(fs::path(base).parent_path()))
+      if (!c.start || c.isNew) {
+        for (const auto& e : fs::directory_iterator(fs::path(base).parent_path())) {
           EXPECT_NE(e.path().extension(), ".saving") << e.path();
+        }
+      }
       if (ended) break;
     }
     EXPECT_TRUE(mixed) << c.what << ": no stop came between the first file and the last";
